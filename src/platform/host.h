@@ -1,0 +1,58 @@
+#pragma once
+// What only a host can do for the machine: tell the time, sleep, collect
+// input, show the screen and drive the sound device. Everything else lives
+// in the machine, so the program runs the same in a window, in tests and in
+// the replay tool.
+#include <cstdint>
+#include <string_view>
+
+namespace brindell {
+
+class Screen;
+
+class KeySink {
+ public:
+  virtual ~KeySink() = default;
+  virtual void keyPressed(std::string_view key) = 0;
+};
+
+// Filled by the audio device's thread, sample by sample.
+class AudioPull {
+ public:
+  virtual ~AudioPull() = default;
+  // Mono samples in -1..1 at the device's rate.
+  virtual void render(float* out, int frames, int sampleRate) = 0;
+};
+
+enum class Display { Terminal, Graphics, Text };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Microseconds on the host's own clock, counted from the host's start.
+  virtual std::int64_t now() = 0;
+  // Sleeps until the host clock reads t; may return early when input arrives.
+  virtual void waitUntil(std::int64_t t) = 0;
+  // Hands over the keys pressed up to host time t. May throw ProgramEnd
+  // (the window was closed) or end a scripted run.
+  virtual void pollInput(std::int64_t t, KeySink& keys) = 0;
+  // Shows the screen if it changed; the host keeps to the display's pace.
+  virtual void present(const Screen& screen) = 0;
+  // Graphics opens the window; before that, and in text mode, the
+  // program's text output goes to the terminal.
+  virtual void setDisplay(Display display) = 0;
+  virtual void terminal(std::string_view text) = 0;
+  virtual void errorLine(std::string_view text) = 0;
+  // Seconds since midnight at host time 0.
+  virtual double startTimeOfDay() = 0;
+
+  // Sound: a host with a device starts pulling and returns its sample rate;
+  // 0 means no device, and the machine moves the music on by its clock.
+  virtual int startAudio(AudioPull&) { return 0; }
+  virtual void stopAudio() {}
+  // What a recording host keeps of the music (times in microseconds).
+  virtual void musicPlayed(std::int64_t, std::string_view) {}
+  virtual void toneStarted(std::int64_t, int /*hz, 0 for silence*/, std::int64_t /*duration*/) {}
+};
+
+}  // namespace brindell

@@ -1,0 +1,27 @@
+#include "platform/host/headless/headless_host.h"
+
+#include <algorithm>
+
+namespace brindell {
+
+void HeadlessHost::pressAt(std::int64_t at, std::string key) {
+  keys_.push_back({std::max(at, lastKeyTime()), std::move(key)});
+}
+
+void HeadlessHost::type(std::string_view keys, std::int64_t gap) {
+  std::int64_t at = std::max(lastKeyTime(), clock_);
+  for (char c : keys) {
+    at += gap;
+    pressAt(at, std::string(1, c));
+  }
+}
+
+void HeadlessHost::waitUntil(std::int64_t t) { clock_ = std::max(clock_, t); }
+
+void HeadlessHost::pollInput(std::int64_t t, KeySink& sink) {
+  clock_ = std::max(clock_, t);
+  while (next_ < keys_.size() && keys_[next_].at <= clock_) sink.keyPressed(keys_[next_++].text);
+  if (stopAfter_ && next_ == keys_.size() && clock_ > lastKeyTime() + *stopAfter_) throw RunStopped{};
+}
+
+}  // namespace brindell

@@ -1,0 +1,203 @@
+#include "platform/machine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/keys.h"
+#include "platform/speaker.h"
+
+namespace brindell {
+
+namespace {
+// Emulated time may fall behind the host's clock while the program computes;
+// past this lag it jumps forward so the time of day stays true. Smaller lags
+// (a sleep that overslept) are made up by the next batches.
+constexpr std::int64_t kMaxLagMicros = 50'000;
+}  // namespace
+
+Machine::Machine(Host& host, std::filesystem::path folder)
+    : host_(host), speaker_(std::make_unique<Speaker>()), folder_(std::move(folder)) {
+  emu_ = host_.now();
+  nextSync_ = emu_ + kBatchMicros;
+  startTimeOfDay_ = host_.startTimeOfDay();
+  startSound();
+}
+
+Machine::~Machine() { host_.stopAudio(); }
+
+void Machine::fail(int code) {
+  if (!errorHandler_) throw std::runtime_error("machine error " + std::to_string(code) + " with no handler");
+  errorHandler_(code);
+}
+
+void Machine::boundary() {
+  // A handler's own machine calls pass boundaries too; its event stays held
+  // until it switches the trap on again, so it is never re-entered.
+  while (f1_.service() || queueLow_.service()) {
+  }
+}
+
+void Machine::spend(std::int64_t micros) {
+  emu_ += micros;
+  if (emu_ >= nextSync_) sync();
+}
+
+void Machine::sync() {
+  const std::int64_t real = host_.now();
+  if (emu_ > real) host_.waitUntil(emu_);
+  else if (real - emu_ > kMaxLagMicros) emu_ = real;
+  nextSync_ = emu_ + kBatchMicros;
+  host_.pollInput(emu_, *this);
+  advanceMusic();
+  host_.present(screen_);
+}
+
+void Machine::waitFor(const std::function<bool()>& done) {
+  while (!done()) {
+    emu_ = nextSync_;
+    sync();
+  }
+}
+
+void Machine::keyPressed(std::string_view key) {
+  ++presses_;
+  if (isF1(key) && f1_.trap() != Trap::Off) {
+    f1_.signal();
+    return;
+  }
+  if (keys_.size() < kKeyBufferSize) keys_.emplace_back(key);
+}
+
+// --- display ---------------------------------------------------------------
+
+void Machine::screenGraphics() {
+  boundary();
+  display_ = Display::Graphics;
+  screen_.clear();
+  host_.setDisplay(display_);
+  host_.present(screen_);
+}
+
+void Machine::screenText() {
+  boundary();
+  display_ = Display::Text;
+  host_.setDisplay(display_);
+}
+
+void Machine::cls() {
+  boundary();
+  screen_.clear();
+}
+
+void Machine::color(int colour) {
+  boundary();
+  screen_.setColour(colour);
+}
+
+void Machine::locate(int row, int column) {
+  boundary();
+  screen_.locate(row, column);
+}
+
+void Machine::print(std::string_view text, bool lineEnd) {
+  boundary();
+  if (display_ == Display::Graphics) {
+    screen_.print(text, lineEnd);
+  } else {
+    host_.terminal(text);
+    if (lineEnd) host_.terminal("\n");
+  }
+}
+
+void Machine::printInt(int value, bool lineEnd) {
+  boundary();
+  if (display_ == Display::Graphics) {
+    screen_.printInt(value, lineEnd);
+  } else {
+    host_.terminal((value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " ");
+    if (lineEnd) host_.terminal("\n");
+  }
+}
+
+void Machine::line(int x1, int y1, int x2, int y2, int colour) {
+  boundary();
+  screen_.line(x1, y1, x2, y2, colour);
+}
+
+void Machine::box(int x1, int y1, int x2, int y2, int colour) {
+  boundary();
+  screen_.box(x1, y1, x2, y2, colour);
+}
+
+void Machine::fillBox(int x1, int y1, int x2, int y2, int colour) {
+  boundary();
+  screen_.fillBox(x1, y1, x2, y2, colour);
+}
+
+void Machine::put(int x, int y, std::span<const std::int16_t> words, std::size_t index, PutMode mode) {
+  boundary();
+  if (!screen_.put(x, y, words, index, mode)) fail(err::kIllegalCall);
+}
+
+void Machine::get(int x1, int y1, int x2, int y2, std::span<std::int16_t> dest) {
+  boundary();
+  if (!screen_.copy(x1, y1, x2, y2, dest)) fail(err::kIllegalCall);
+}
+
+// --- keyboard ----------------------------------------------------------------
+
+std::string Machine::inkey() {
+  boundary();
+  spend(kSliceMicros);
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+void Machine::setF1Trap(Trap trap) {
+  boundary();
+  f1_.setTrap(trap);
+}
+
+// --- clock and random numbers ------------------------------------------------
+
+double Machine::timer() {
+  boundary();
+  spend(kSliceMicros);
+  return std::fmod(startTimeOfDay_ + static_cast<double>(emu_) / 1e6, 86400.0);
+}
+
+std::string Machine::timeText() {
+  const auto seconds = static_cast<long>(std::floor(timer()));
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+void Machine::sleep(int seconds) {
+  boundary();
+  const std::int64_t end = emu_ + static_cast<std::int64_t>(seconds) * 1'000'000;
+  const std::uint64_t pressesBefore = presses_;
+  while (emu_ < end && presses_ == pressesBefore && !f1_.due() && !queueLow_.due()) {
+    emu_ = std::min(end, nextSync_);
+    if (emu_ >= nextSync_) sync();
+  }
+}
+
+void Machine::randomize(double seed) {
+  boundary();
+  std::int64_t bits = std::llround(seed * 1000.0);
+  std::seed_seq seq{static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+  random_.seed(seq);
+}
+
+double Machine::rnd() {
+  boundary();
+  // 53 random bits, so every value is below 1.
+  const std::uint64_t a = random_() >> 5, b = random_() >> 6;
+  return static_cast<double>(a * 67108864ULL + b) / 9007199254740992.0;
+}
+
+}  // namespace brindell

@@ -1,0 +1,129 @@
+#pragma once
+// The emulated PC the program runs on: screen, keyboard, speaker, clock,
+// random numbers, memory-image files and the event traps. Every public call
+// is a step boundary: pending events are serviced at its start, on the
+// program's thread, and never in the middle of a draw, key read or music call.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/event.h"
+#include "platform/host.h"
+#include "platform/screen.h"
+
+namespace brindell {
+
+class Speaker;
+
+// Error numbers the machine reports.
+namespace err {
+inline constexpr int kIllegalCall = 5;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kShortFile = 54;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kFileAccess = 75;
+}  // namespace err
+
+class Machine final : public KeySink {
+ public:
+  // Emulated time each keyboard poll and clock read costs, and how often the
+  // machine meets its host to sleep, collect keys and show the screen.
+  static constexpr std::int64_t kSliceMicros = 100;
+  static constexpr std::int64_t kBatchMicros = 1000;
+  static constexpr std::size_t kKeyBufferSize = 15;
+
+  explicit Machine(Host& host, std::filesystem::path folder = std::filesystem::current_path());
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Failures: every failed operation calls the one handler with its error
+  // number. If the handler returns, the operation returns having done
+  // nothing more; the handler ends the program by throwing ProgramEnd.
+  void onError(std::function<void(int)> handler) { errorHandler_ = std::move(handler); }
+
+  // Display.
+  void screenGraphics();
+  void screenText();
+  Display display() const { return display_; }
+
+  // Screen and text grid (graphics mode; text output goes to the terminal otherwise).
+  void cls();
+  void color(int colour);
+  void locate(int row, int column);
+  void print(std::string_view text, bool lineEnd = true);
+  void printInt(int value, bool lineEnd = true);
+  void line(int x1, int y1, int x2, int y2, int colour);
+  void box(int x1, int y1, int x2, int y2, int colour);
+  void fillBox(int x1, int y1, int x2, int y2, int colour);
+  void put(int x, int y, std::span<const std::int16_t> words, std::size_t index, PutMode mode);
+  void get(int x1, int y1, int x2, int y2, std::span<std::int16_t> dest);
+  const Screen& screen() const { return screen_; }
+
+  // Keyboard: one key without waiting, empty when none.
+  std::string inkey();
+  void onF1(std::function<void()> handler) { f1_.install(std::move(handler)); }
+  void setF1Trap(Trap trap);
+  Trap f1Trap() const { return f1_.trap(); }
+
+  // Clock and random numbers.
+  double timer();                 // seconds since midnight
+  std::string timeText();         // "hh:mm:ss"
+  void sleep(int seconds);        // ends early on a key press or a due event
+  void randomize(double seed);
+  double rnd();                   // 0 <= r < 1
+
+  // Music (the notation is in audio/).
+  void play(std::string_view music);
+  void onPlay(int threshold, std::function<void()> handler);
+  void setPlayTrap(Trap trap);
+  Trap playTrap() const { return queueLow_.trap(); }
+
+  // Memory-image files in the machine's current folder; names are matched
+  // whatever their case.
+  void bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start);
+  void bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start,
+             std::size_t bytes);
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // From the host.
+  void keyPressed(std::string_view key) override;
+
+  // Emulated microseconds since the machine started.
+  std::int64_t elapsed() const { return emu_; }
+  Speaker& speaker() { return *speaker_; }
+
+ private:
+  void boundary();
+  void fail(int code);
+  void spend(std::int64_t micros);
+  void sync();
+  void waitFor(const std::function<bool()>& done);  // passes time without servicing events
+  std::filesystem::path resolve(std::string_view name) const;
+  void startSound();
+  void advanceMusic();
+
+  Host& host_;
+  Screen screen_;
+  Display display_ = Display::Terminal;
+  std::function<void(int)> errorHandler_;
+  std::deque<std::string> keys_;
+  std::uint64_t presses_ = 0;
+  Event f1_;
+  Event queueLow_;
+  std::unique_ptr<Speaker> speaker_;
+  int audioRate_ = 0;
+  std::int64_t emu_ = 0;
+  std::int64_t nextSync_ = 0;
+  double startTimeOfDay_ = 0;
+  std::mt19937 random_{0};
+  std::filesystem::path folder_;
+};
+
+}  // namespace brindell

@@ -1,0 +1,16 @@
+#pragma once
+// Writes pictures of the screen (or any image of colour numbers) as PNG files
+// whose palette is the 16 colours, so that each pixel's colour number can be
+// read back from the file.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace brindell {
+
+// pixels: width * height colour numbers 0..15, row by row. Returns false,
+// leaving no partial file behind, when the file cannot be written.
+bool writePalettePng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels);
+
+}  // namespace brindell

@@ -1,0 +1,79 @@
+#pragma once
+// The 640 x 350, 16-colour graphics screen with its 80 x 25 text grid.
+// Pure pixels: no failures reported from here; the machine turns a refused
+// picture operation into its error number.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace brindell {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 350;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 14;
+
+enum class PutMode { Replace, Xor };
+
+// Words a picture record of w x h pixels takes: width, height, then four
+// plane strips of ceil(w / 8) bytes for every row.
+constexpr std::size_t recordWords(int w, int h) {
+  return (4 + 4 * static_cast<std::size_t>((w + 7) / 8) * static_cast<std::size_t>(h)) / 2;
+}
+
+class Screen {
+ public:
+  Screen() { clear(); }
+
+  std::uint8_t pixel(int x, int y) const { return onScreen(x, y) ? px_[index(x, y)] : 0; }
+  void setPixel(int x, int y, int colour) {
+    if (onScreen(x, y)) px_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
+  }
+  std::span<const std::uint8_t> pixels() const { return px_; }
+  // Changes whenever a pixel may have changed; hosts redraw when it moves.
+  std::uint64_t generation() const { return generation_; }
+
+  // Paints everything colour 0 and homes the text position.
+  void clear();
+  // All drawing has inclusive end points and clips silently to the screen.
+  void line(int x1, int y1, int x2, int y2, int colour);
+  void box(int x1, int y1, int x2, int y2, int colour);
+  void fillBox(int x1, int y1, int x2, int y2, int colour);
+
+  // Text position, rows and columns counted from 1.
+  void locate(int row, int column);
+  int row() const { return row_; }
+  int column() const { return column_; }
+  void setColour(int colour) { colour_ = colour & 15; }
+  int colour() const { return colour_; }
+  void print(std::string_view text, bool lineEnd);
+  // A sign place (blank or "-"), the digits and one trailing blank.
+  void printInt(int value, bool lineEnd);
+
+  // Puts the picture record that starts at words[index]. Refused (nothing
+  // drawn, false returned) when the record is malformed, runs past the
+  // array or would not lie wholly on the screen.
+  bool put(int x, int y, std::span<const std::int16_t> words, std::size_t index, PutMode mode);
+  // Copies the rectangle (x1, y1)-(x2, y2) into a record at dest[0].
+  // Refused (nothing written) when it is off the screen or would not fit.
+  bool copy(int x1, int y1, int x2, int y2, std::span<std::int16_t> dest);
+
+ private:
+  static bool onScreen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight; }
+  static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * kScreenWidth + x; }
+  void drawChar(unsigned char c);
+  void newLine();
+  void scrollUp();
+
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> px_{};
+  std::uint64_t generation_ = 0;
+  int row_ = 1;
+  int column_ = 1;
+  int colour_ = 7;
+};
+
+}  // namespace brindell
