@@ -65,6 +65,8 @@ class Machine final : public KeySink {
   void put(int x, int y, std::span<const std::int16_t> words, std::size_t index, PutMode mode);
   void get(int x1, int y1, int x2, int y2, std::span<std::int16_t> dest);
   const Screen& screen() const { return screen_; }
+  // A line for the terminal's error stream, whatever the display shows.
+  void errorLine(std::string_view text) { host_.errorLine(text); }
 
   // Keyboard: one key without waiting, empty when none.
   std::string inkey();
@@ -106,8 +108,11 @@ class Machine final : public KeySink {
   void sync();
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
   std::filesystem::path resolve(std::string_view name) const;
+  // music
   void startSound();
   void advanceMusic();
+  void startMusic();  // lets a held queue start
+  void playOut();     // waits until the queue has played out
 
   Host& host_;
   Screen screen_;

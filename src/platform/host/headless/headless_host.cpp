@@ -5,7 +5,11 @@
 namespace brindell {
 
 void HeadlessHost::pressAt(std::int64_t at, std::string key) {
-  keys_.push_back({std::max(at, lastKeyTime()), std::move(key)});
+  keys_.push_back({std::max(at, lastKeyTime()), std::move(key), {}});
+}
+
+void HeadlessHost::at(std::int64_t t, std::function<void()> action) {
+  keys_.push_back({std::max(t, lastKeyTime()), {}, std::move(action)});
 }
 
 void HeadlessHost::type(std::string_view keys, std::int64_t gap) {
@@ -20,7 +24,11 @@ void HeadlessHost::waitUntil(std::int64_t t) { clock_ = std::max(clock_, t); }
 
 void HeadlessHost::pollInput(std::int64_t t, KeySink& sink) {
   clock_ = std::max(clock_, t);
-  while (next_ < keys_.size() && keys_[next_].at <= clock_) sink.keyPressed(keys_[next_++].text);
+  while (next_ < keys_.size() && keys_[next_].at <= clock_) {
+    const Key k = keys_[next_++];  // a copy: an action may schedule more
+    if (k.action) k.action();
+    else sink.keyPressed(k.text);
+  }
   if (stopAfter_ && next_ == keys_.size() && clock_ > lastKeyTime() + *stopAfter_) throw RunStopped{};
 }
 

@@ -3,7 +3,9 @@
 // of sleeping, keys that arrive at given virtual times, a readable screen, a
 // record of the music, and no I/O beyond the files the program asks for.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,14 +30,18 @@ class HeadlessHost final : public Host {
 
   explicit HeadlessHost(double startTimeOfDay = 12 * 3600.0) : startTimeOfDay_(startTimeOfDay) {}
 
-  // Keys arrive in the order given, each no earlier than its time.
+  // Keys (and other scripted actions) happen in the order given, each no
+  // earlier than its time.
   void pressAt(std::int64_t at, std::string key);
+  void at(std::int64_t when, std::function<void()> action);
   // Presses keys one after another, gap microseconds apart, after the last one queued.
   void type(std::string_view keys, std::int64_t gap = 100'000);
   // Ends the run (RunStopped) this long after the last scripted key;
   // nullopt lets it run for ever.
   void stopAfter(std::optional<std::int64_t> micros) { stopAfter_ = micros; }
   std::int64_t lastKeyTime() const { return keys_.empty() ? 0 : keys_.back().at; }
+  // Copies the program's terminal output to a stream as it comes.
+  void echoTerminal(std::ostream* out) { echo_ = out; }
   bool keysLeft() const { return next_ < keys_.size(); }
 
   std::int64_t now() override { return clock_; }
@@ -43,7 +49,10 @@ class HeadlessHost final : public Host {
   void pollInput(std::int64_t t, KeySink& sink) override;
   void present(const Screen&) override {}
   void setDisplay(Display display) override { displays_.push_back(display); }
-  void terminal(std::string_view text) override { terminal_ += text; }
+  void terminal(std::string_view text) override {
+    terminal_ += text;
+    if (echo_) *echo_ << text << std::flush;
+  }
   void errorLine(std::string_view text) override { errors_ += text; errors_ += '\n'; }
   double startTimeOfDay() override { return startTimeOfDay_; }
   void musicPlayed(std::int64_t at, std::string_view music) override { played_.push_back({at, std::string(music)}); }
@@ -59,12 +68,14 @@ class HeadlessHost final : public Host {
   struct Key {
     std::int64_t at;
     std::string text;
+    std::function<void()> action;  // when set, runs instead of a key press
   };
   std::vector<Key> keys_;
   std::size_t next_ = 0;
   std::int64_t clock_ = 0;
   std::optional<std::int64_t> stopAfter_ = 60'000'000;
   double startTimeOfDay_;
+  std::ostream* echo_ = nullptr;
   std::vector<Display> displays_;
   std::string terminal_;
   std::string errors_;

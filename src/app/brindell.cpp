@@ -1,0 +1,63 @@
+// Start-up, the stage sequence and the end.
+#include <array>
+
+#include "app/error_trap.h"
+#include "app/program.h"
+#include "assets/image_bank.h"
+#include "layout/layout_stage.h"
+#include "platform/program_end.h"
+#include "show/carol_player.h"
+#include "show/screens.h"
+
+namespace brindell {
+
+namespace {
+
+struct Stage {
+  std::string_view name;
+  void (*run)(Program&);
+};
+
+// The stages in their order; after the last one the sequence begins again.
+constexpr std::array<Stage, 1> kStages = {{
+    {"LayoutStage", LayoutStage},
+}};
+
+}  // namespace
+
+void runBrindell(Program& p) {
+  Machine& m = p.machine;
+  State& s = p.state;
+  m.onError([&p](int code) { errorTrap(p, code); });
+  m.onF1([&p] { soundToggle(p); });
+  m.onPlay(3, [&p] { carolRefill(p); });
+  s.loadingImageBank = 1;
+  p.where = "loading BRINDELL.DAT";
+  loadImageBank(m, s.ImageBank);
+  s.loadingImageBank = 0;
+  s.soundOff = 0;
+  m.randomize(m.timer());
+  m.screenGraphics();
+  p.where = "TitleScreen";
+  TitleScreen(p);
+  m.setF1Trap(Trap::On);
+  for (;;) {
+    for (const Stage& stage : kStages) {
+      p.where = stage.name;
+      stage.run(p);
+      if (s.StageResult == kQuit) ClosingScreen(p);
+    }
+  }
+}
+
+int brindellMain(Machine& machine) {
+  try {
+    Program program(machine);
+    runBrindell(program);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+}  // namespace brindell

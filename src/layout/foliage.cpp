@@ -1,0 +1,108 @@
+// The foliage step: the outline drops to the bottom of the tree area and is
+// filled in dark green, light green or the needle texture.
+#include "assets/catalogue.h"
+#include "layout/layout_stage.h"
+#include "ui/frame.h"
+#include "ui/keys.h"
+#include "ui/sounds.h"
+
+namespace brindell {
+
+namespace {
+
+constexpr int kLastRow = kTreeRows - 1;
+constexpr int kTop = 42;
+constexpr int kFullWidth = 189;
+
+// Blackens the 7-pixel band around the tree area where the markers lie,
+// leaving the area's border alone.
+void removeMarkers(Program& p) {
+  for (int i = 1; i <= 7; ++i) p.machine.box(250 - i, 40 - i, 629 + i, 302 + i, colour::kBlack);
+}
+
+void printColourMenu(Program& p) {
+  clearLeftPanel(p);
+  p.machine.color(colour::kLightGrey);
+  p.machine.locate(8, 1);
+  p.machine.print("Enter tree color/texture:");
+  printMenuLine(p, 10, 5, {"(", "R", ") Random"});
+  printMenuLine(p, 11, 5, {"(", "D", ") Dark green"});
+  printMenuLine(p, 12, 5, {"(", "L", ") Light green"});
+  printMenuLine(p, 13, 5, {"(", "F", ") Finished  (", "Q", ") Quit"});
+}
+
+// Moves the outline down so that its lowest non-empty row is the last one.
+// Row 0 is never tested: an outline with rows 1..258 empty counts as ending
+// on row 0. The highest row is copied first, so the copy is safe in place.
+void moveDown(std::array<std::int16_t, kTreeRows>& rows) {
+  int b = 0;
+  for (int r = kLastRow; r >= 1; --r) {
+    if (rows[static_cast<std::size_t>(r)] != 0) {
+      b = r;
+      break;
+    }
+  }
+  const int shift = kLastRow - b;
+  for (int j = b; j >= 0; --j) rows[static_cast<std::size_t>(j + shift)] = rows[static_cast<std::size_t>(j)];
+  for (int j = shift - 1; j >= 0; --j) rows[static_cast<std::size_t>(j)] = 0;
+}
+
+void solidFill(Program& p, int colour) {
+  Machine& m = p.machine;
+  const Rect a = region::kTreeArea;
+  for (int r = 0; r < kTreeRows; ++r) {
+    const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
+    if (w == 0) continue;
+    const int y = r + kTop;
+    m.line(a.x1, y, 440 - w, y, colour::kBlack);
+    m.line(439 + w, y, a.x2, y, colour::kBlack);
+    m.line(440 - w, y, 439 + w, y, colour);
+  }
+}
+
+// The black lines include the row's end points, so a textured row keeps two
+// pixels fewer than a solid one; full-width rows keep the whole texture row.
+void textureFill(Program& p) {
+  Machine& m = p.machine;
+  const Rect a = region::kTreeArea;
+  m.put(catalogue::kTextureCorner.x, catalogue::kTextureCorner.y, p.state.ImageBank, catalogue::kTexture,
+        PutMode::Replace);
+  for (int r = 0; r < kTreeRows; ++r) {
+    const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
+    if (w >= kFullWidth) continue;
+    const int y = r + kTop;
+    m.line(a.x1, y, 440 - w, y, colour::kBlack);
+    m.line(439 + w, y, a.x2, y, colour::kBlack);
+  }
+}
+
+}  // namespace
+
+void foliageStep(Program& p) {
+  State& s = p.state;
+  removeMarkers(p);
+  printColourMenu(p);
+  moveDown(s.TreeLayout);
+  const Rect a = region::kTreeArea;
+  p.machine.fillBox(a.x1, a.y1, a.x2, a.y2, colour::kBlack);
+  drawOutline(p, colour::kGreen);
+
+  while (s.StageResult == kStay) {
+    const std::string key = readKey(p);
+    if (key == "D" || key == "L") {
+      clickSound(p);
+      solidFill(p, key == "D" ? colour::kGreen : colour::kLightGreen);
+    } else if (key == "R") {
+      clickSound(p);
+      textureFill(p);
+    } else if (key == "F") {
+      s.StageResult = kFinished;
+      clickSound(p);
+    } else if (key == "Q") {
+      s.StageResult = kQuit;
+      clickSound(p);
+    }
+  }
+}
+
+}  // namespace brindell

@@ -1,0 +1,118 @@
+// The outline editor: the keypad moves a cursor row and widens or narrows
+// it, and every pass writes the cursor's width into its row.
+#include "assets/catalogue.h"
+#include "layout/layout_stage.h"
+#include "ui/frame.h"
+#include "ui/keys.h"
+#include "ui/sounds.h"
+
+namespace brindell {
+
+namespace {
+
+constexpr int kLastRow = kTreeRows - 1;
+constexpr int kMaxWidth = 189;
+constexpr int kCentre = 440;  // the tree's centre line lies between x = 439 and 440
+constexpr int kTop = 42;      // y of row 0
+
+struct Editor {
+  int cursorRow = 0;
+  int cursorWidth = 1;
+  int moveOnly = 0;
+};
+
+constexpr std::string_view drawModeWord(int moveOnly) { return moveOnly ? "on " : "off"; }
+
+void drawEditorScreen(Program& p, const Editor& e) {
+  Machine& m = p.machine;
+  m.cls();
+  drawStageFrame(p);
+  drawKeypadDiagram(p, KeypadDiagram::Layout);
+  printMenuLine(p, 17, 1, {"(", "C", ")  Clear layout"});
+  printMenuLine(p, 18, 1, {"(", "D", std::string(")  Draw mode ") + std::string(drawModeWord(e.moveOnly))});
+  printMenuLine(p, 19, 1, {"(", "S", ")  Save tree layout"});
+  printMenuLine(p, 20, 1, {"(", "L", ")  Load tree layout"});
+  printMenuLine(p, 21, 1, {"(", "F", ")  Finished  (", "Q", ") Quit"});
+  printStageName(p, 6, "Tree Layout Design");
+  drawOutline(p, colour::kGreen);
+}
+
+void writeCursorRow(Program& p, const Editor& e) {
+  Machine& m = p.machine;
+  p.state.TreeLayout[static_cast<std::size_t>(e.cursorRow)] = static_cast<std::int16_t>(e.cursorWidth);
+  const int y = e.cursorRow + kTop;
+  m.line(region::kTreeArea.x1, y, region::kTreeArea.x2, y, colour::kBlack);
+  if (e.cursorWidth > 0) m.line(kCentre - e.cursorWidth, y, kCentre - 1 + e.cursorWidth, y, colour::kGreen);
+}
+
+// Each move puts the markers one pixel on without erasing the old copies;
+// their black edges wipe the trail.
+void putMarkers(Program& p, const Editor& e) {
+  namespace c = catalogue;
+  Machine& m = p.machine;
+  const auto& bank = p.state.ImageBank;
+  const int rowY = e.cursorRow + c::kRowMarkerOffset;
+  const int right = c::kWidthMarkerOffset + e.cursorWidth, left = c::kWidthMarkerOffset - e.cursorWidth;
+  m.put(c::kRowMarkerLeftX, rowY, bank, c::kRowMarkerLeft, PutMode::Replace);
+  m.put(c::kRowMarkerRightX, rowY, bank, c::kRowMarkerRight, PutMode::Replace);
+  m.put(right, c::kWidthMarkerAboveY, bank, c::kWidthMarkerAbove, PutMode::Replace);
+  m.put(left, c::kWidthMarkerAboveY, bank, c::kWidthMarkerAbove, PutMode::Replace);
+  m.put(right, c::kWidthMarkerBelowY, bank, c::kWidthMarkerBelow, PutMode::Replace);
+  m.put(left, c::kWidthMarkerBelowY, bank, c::kWidthMarkerBelow, PutMode::Replace);
+}
+
+// The keypad: every test sees the same key, so a diagonal both moves and widens.
+void applyKeypad(Editor& e, int d) {
+  if ((d == 7 || d == 8 || d == 9) && e.cursorRow > 0) --e.cursorRow;
+  if ((d == 1 || d == 2 || d == 3) && e.cursorRow < kLastRow) ++e.cursorRow;
+  if ((d == 1 || d == 4 || d == 7) && e.cursorWidth < kMaxWidth) ++e.cursorWidth;
+  if ((d == 3 || d == 6 || d == 9) && e.cursorWidth > 0) --e.cursorWidth;
+}
+
+}  // namespace
+
+void drawOutline(Program& p, int colour) {
+  for (int r = 0; r < kTreeRows; ++r) {
+    const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
+    if (w != 0) p.machine.line(kCentre - w, r + kTop, kCentre - 1 + w, r + kTop, colour);
+  }
+}
+
+void LayoutStage(Program& p) {
+  State& s = p.state;
+  Machine& m = p.machine;
+  p.where = "LayoutStage";
+  s.StageResult = kStay;
+  Editor e;
+  s.TreeLayout.fill(0);
+  drawEditorScreen(p, e);
+  for (;;) {
+    if (e.moveOnly == 0) writeCursorRow(p, e);
+    putMarkers(p, e);
+    const std::string key = readKey(p);
+    applyKeypad(e, keypadValue(key));
+    if (key == "C") {
+      const Rect a = region::kTreeArea;
+      m.fillBox(a.x1, a.y1, a.x2, a.y2, colour::kBlack);
+      s.TreeLayout.fill(0);
+      clickSound(p);
+    } else if (key == "D") {
+      e.moveOnly = 1 - e.moveOnly;
+      m.locate(18, 16);
+      m.color(colour::kLightGrey);
+      m.print(e.moveOnly ? "on  " : "off", false);
+      clickSound(p);
+    } else if (key == "Q") {
+      s.StageResult = kQuit;
+      clickSound(p);
+      return;
+    } else if (key == "F") {
+      clickSound(p);
+      foliageStep(p);
+      return;
+    }
+    // S and L open the layout-file dialogs, which are not built yet.
+  }
+}
+
+}  // namespace brindell

@@ -1,0 +1,77 @@
+#include "ui/frame.h"
+
+namespace brindell {
+
+void clearLeftPanel(Program& p) {
+  const Rect r = region::kLeftPanel;
+  p.machine.fillBox(r.x1, r.y1, r.x2, r.y2, colour::kBlack);
+}
+
+void drawStageFrame(Program& p) {
+  Machine& m = p.machine;
+  m.color(colour::kYellow);
+  m.locate(2, 40);
+  m.print("(star/angel will go here later)");
+  m.color(colour::kBrown);
+  m.locate(24, 40);
+  m.print("(tree stand will go here later)", false);
+  m.color(colour::kGreen);
+  m.locate(2, 8);
+  m.print(kProductName);
+
+  struct Outline {
+    Rect r;
+    int colour;
+  };
+  // Three-pixel borders: two dark outer lines and a lighter inner one.
+  static constexpr Outline kOutlines[] = {
+      {{0, 0, 233, 58}, colour::kDarkGrey},      {{1, 1, 232, 57}, colour::kDarkGrey},
+      {{2, 2, 231, 56}, colour::kLightGrey},     {{0, 312, 233, 345}, colour::kRed},
+      {{1, 313, 232, 344}, colour::kRed},        {{2, 314, 231, 343}, colour::kLightRed},
+      {{240, 0, 639, 349}, colour::kDarkGrey},   {{241, 1, 638, 348}, colour::kDarkGrey},
+      {{242, 2, 637, 347}, colour::kLightGrey},  {region::kTreeBorder, colour::kRed},
+  };
+  for (const auto& o : kOutlines) m.box(o.r.x1, o.r.y1, o.r.x2, o.r.y2, o.colour);
+}
+
+void printMenuLine(Program& p, int row, int column, std::initializer_list<std::string_view> parts) {
+  Machine& m = p.machine;
+  m.locate(row, column);
+  std::size_t i = 0;
+  for (std::string_view part : parts) {
+    m.color(i % 2 ? colour::kWhite : colour::kLightGrey);
+    m.print(part, ++i == parts.size());
+  }
+  m.color(colour::kLightGrey);
+}
+
+void printFinishLine(Program& p, int row, int column) {
+  printMenuLine(p, row, column, {"(", "F", ") Finished  (", "Q", ") Quit"});
+}
+
+void drawKeypadDiagram(Program& p, KeypadDiagram kind) {
+  Machine& m = p.machine;
+  m.color(colour::kLightGrey);
+  m.locate(7, 1);
+  m.print("Instructions:");
+  m.color(kind == KeypadDiagram::Layout ? colour::kWhite : colour::kLightGrey);
+  m.locate(9, 5);
+  m.print("7    8    9     (up)");
+  m.locate(11, 5);
+  m.print(kind == KeypadDiagram::Layout ? "4         6  (wide/thin)" : "4         6  (left/right)");
+  m.locate(13, 5);
+  m.print("1    2    3    (down)");
+  static constexpr Rect kCompass[] = {{75, 125, 75, 168}, {42, 146, 109, 146}, {42, 125, 109, 168}, {42, 168, 109, 125}};
+  for (const auto& l : kCompass) m.line(l.x1, l.y1, l.x2, l.y2, colour::kDarkGrey);
+  m.color(colour::kLightGrey);
+  m.locate(15, 3);
+  m.print("(Make sure NUM LOCK is on)");
+}
+
+void printStageName(Program& p, int column, std::string_view name) {
+  p.machine.color(colour::kGreen);
+  p.machine.locate(24, column);
+  p.machine.print(name, false);
+}
+
+}  // namespace brindell

@@ -1,0 +1,12 @@
+#pragma once
+#include "app/program.h"
+
+namespace brindell {
+
+// Two short notes in the foreground; returns once they (and any music
+// queued before them) have sounded.
+void clickSound(Program& p);
+// A low quarter note, after a failure message.
+void buzzSound(Program& p);
+
+}  // namespace brindell

@@ -1,0 +1,94 @@
+#include "replay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/png/png_writer.h"
+#include "script.h"
+
+namespace brindell {
+
+namespace {
+
+bool writeShot(const Screen& screen, const std::filesystem::path& file, std::ostream& errors) {
+  if (writePalettePng(file.string(), kScreenWidth, kScreenHeight, screen.pixels())) return true;
+  errors << "brindell-replay: cannot write " << file.string() << "\n";
+  return false;
+}
+
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void writeTrace(const HeadlessHost& host, const std::filesystem::path& file, const std::string& ending) {
+  struct Line {
+    std::int64_t at;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  for (const auto& p : host.played()) lines.push_back({p.at, "play " + quote(p.music)});
+  char buffer[64];
+  for (const auto& t : host.tones()) {
+    const double ms = static_cast<double>(t.duration) / 1000.0;
+    if (t.hz > 0) std::snprintf(buffer, sizeof buffer, "tone %d %.1f", t.hz, ms);
+    else std::snprintf(buffer, sizeof buffer, "rest %.1f", ms);
+    lines.push_back({t.at, buffer});
+  }
+  // Both records are in time order; a string is played before its notes start.
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
+  std::ofstream out(file);
+  for (const auto& l : lines) out << l.at / 1000 << " " << l.text << "\n";
+  out << ending << "\n";
+}
+
+}  // namespace
+
+int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors) {
+  ScriptError error;
+  const auto events = parseScript(options.script, error);
+  if (!events) {
+    errors << options.scriptName << ":" << error.line << ": " << error.message << "\n";
+    return 2;
+  }
+
+  HeadlessHost host(options.startTimeOfDay);
+  host.echoTerminal(&out);
+  Machine machine(host, options.dir);
+  bool shotsOk = true;
+  for (const ScriptEvent& e : *events) {
+    switch (e.kind) {
+      case ScriptEvent::Kind::Key: host.pressAt(e.at, e.value); break;
+      case ScriptEvent::Kind::Shot:
+        host.at(e.at, [&machine, &errors, &shotsOk, file = std::filesystem::absolute(e.value)] {
+          shotsOk = writeShot(machine.screen(), file, errors) && shotsOk;
+        });
+        break;
+      case ScriptEvent::Kind::End: host.at(e.at, [] {}); break;
+    }
+  }
+  host.stopAfter(options.afterMicros);
+
+  int status = 0;
+  std::string ending;
+  try {
+    status = brindellMain(machine);
+    ending = "end " + std::to_string(status);
+  } catch (const RunStopped&) {
+    ending = "stopped";
+  }
+  const std::int64_t endMs = machine.elapsed() / 1000;
+  if (options.shot) shotsOk = writeShot(machine.screen(), *options.shot, errors) && shotsOk;
+  if (options.trace) writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending);
+  return shotsOk ? status : (status ? status : 1);
+}
+
+}  // namespace brindell

@@ -1,0 +1,26 @@
+#pragma once
+// Runs the whole program headless from a key script: the code brindell runs,
+// on a virtual clock, with pictures of the screen and a trace of the sound.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace brindell {
+
+struct ReplayOptions {
+  std::filesystem::path dir = std::filesystem::current_path();
+  std::optional<std::filesystem::path> shot;
+  std::optional<std::filesystem::path> trace;
+  std::int64_t afterMicros = 5'000'000;
+  double startTimeOfDay = 12 * 3600.0;
+  std::string script;
+  std::string scriptName = "script";
+};
+
+// Returns the exit status: the program's own, 0 when stopped after the
+// script's time, 2 for a malformed script (reported on `errors`).
+int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors);
+
+}  // namespace brindell
