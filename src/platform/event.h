@@ -1,7 +1,7 @@
 #pragma once
-// A trappable event (the F1 key, the music queue running low). Signals may
-// come from the audio thread; handlers run only on the program's thread, at
-// the start of a machine call.
+// A trappable event (the F1 key, the music queue running low). Signals and
+// handlers both happen on the program's thread: handlers at the start of a
+// machine call; the audio thread only reports, and the machine signals.
 #include <atomic>
 #include <functional>
 #include <utility>

@@ -1,0 +1,35 @@
+#include "platform/note_queue.h"
+
+namespace brindell {
+
+void NoteQueue::push(const music::Entry& entry) {
+  if (size_ == kCapacity) return;
+  ring_[(head_ + size_) % kCapacity] = entry;
+  ++size_;
+  if (entry.counted) ++notes_;
+}
+
+void NoteQueue::advanceTo(std::int64_t t, Listener& listener) {
+  for (;;) {
+    std::int64_t start = t;
+    if (current_) {
+      if (current_->end > t) return;
+      start = current_->end;  // no gap between queued entries
+      current_.reset();
+    } else if (held_) {
+      return;
+    }
+    if (size_ == 0) return;
+    const music::Entry entry = ring_[head_];
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
+    if (entry.counted) {
+      if (notes_ == threshold_) listener.queueLow();
+      --notes_;
+    }
+    current_ = ToneSpan{start, start + entry.units * music::kTicksPerUnit, entry.hz};
+    listener.started(*current_);
+  }
+}
+
+}  // namespace brindell
