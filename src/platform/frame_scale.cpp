@@ -1,0 +1,101 @@
+#include "platform/frame_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace brindell {
+
+namespace {
+
+// Mixes four 8-bit channels at once, two at a time in 16-bit lanes.
+std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight) {
+  if (weight == 0) return p;
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t even = (((p & 0x00FF00FFu) * keep + (q & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  const std::uint32_t odd = ((((p >> 8) & 0x00FF00FFu) * keep + ((q >> 8) & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  return even | (odd << 8);
+}
+
+}  // namespace
+
+FrameSize fit4by3(int w, int h) {
+  const int width = std::min(w, h * 4 / 3);
+  return {width, width * 3 / 4};
+}
+
+FrameRect frameIn(int w, int h) {
+  const FrameSize s = fit4by3(std::max(w, 4), std::max(h, 3));
+  return {std::max((w - s.w) / 2, 0), std::max((h - s.h) / 2, 0), s.w, s.h};
+}
+
+FrameSize firstWindowSize(int roomW, int roomH) {
+  if (roomW >= kDefaultWindow.w && roomH >= kDefaultWindow.h) return kDefaultWindow;
+  const FrameSize s = fit4by3(roomW, roomH);
+  return s.w >= kMinimumWindow.w ? s : kMinimumWindow;
+}
+
+FrameSize sharpFactors(FrameSize source, FrameSize frame) {
+  auto reach = [](int target, int from) { return std::max((target + from - 1) / std::max(from, 1), 1); };
+  return {reach(frame.w, source.w), reach(frame.h, source.h)};
+}
+
+std::vector<Tap> axisTaps(int source, int factor, int out) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(out, 0)));
+  const int upscaled = source * factor;
+  for (int i = 0; i < out; ++i) {
+    // The centre of output pixel i on the upscaled picture.
+    const double u = std::clamp((i + 0.5) * upscaled / out - 0.5, 0.0, upscaled - 1.0);
+    const int u0 = static_cast<int>(u);
+    const int u1 = std::min(u0 + 1, upscaled - 1);
+    Tap& t = taps[static_cast<std::size_t>(i)];
+    t.a = u0 / factor;
+    t.b = u1 / factor;
+    t.weight = t.a == t.b ? 0 : static_cast<std::uint32_t>(std::lround((u - u0) * 256.0));
+    if (t.weight == 256) t = {t.b, t.b, 0};
+  }
+  return taps;
+}
+
+void FrameScaler::resize(FrameSize source, FrameSize out) {
+  if (source == source_ && out == out_) return;
+  source_ = source;
+  out_ = out;
+  const FrameSize f = sharpFactors(source, out);
+  xs_ = axisTaps(source.w, f.w, out.w);
+  ys_ = axisTaps(source.h, f.h, out.h);
+  for (auto& row : rows_) row.assign(static_cast<std::size_t>(out.w), 0);
+  rowOf_[0] = rowOf_[1] = -1;
+}
+
+const std::uint32_t* FrameScaler::scaledRow(std::span<const std::uint8_t> pixels, int row,
+                                            std::span<const std::uint32_t, 16> palette) {
+  for (int k = 0; k < 2; ++k)
+    if (rowOf_[k] == row) return rows_[k].data();
+  // Rows come in order, so the older of the two is the one to replace.
+  const int k = rowOf_[0] < rowOf_[1] ? 0 : 1;
+  const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_.w);
+  std::uint32_t* to = rows_[k].data();
+  for (const Tap& t : xs_) *to++ = mix(palette[from[t.a] & 15], palette[from[t.b] & 15], t.weight);
+  rowOf_[k] = row;
+  return rows_[k].data();
+}
+
+void FrameScaler::draw(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
+                       std::uint32_t* out, int pitch) {
+  if (pixels.size() < static_cast<std::size_t>(source_.w) * static_cast<std::size_t>(source_.h)) return;
+  rowOf_[0] = rowOf_[1] = -1;  // the pixels are new
+  const std::size_t bytes = static_cast<std::size_t>(out_.w) * sizeof(std::uint32_t);
+  for (const Tap& t : ys_) {
+    const std::uint32_t* a = scaledRow(pixels, t.a, palette);
+    if (t.weight == 0) {
+      std::memcpy(out, a, bytes);
+    } else {
+      const std::uint32_t* b = scaledRow(pixels, t.b, palette);
+      for (int x = 0; x < out_.w; ++x) out[x] = mix(a[x], b[x], t.weight);
+    }
+    out += pitch;
+  }
+}
+
+}  // namespace brindell

@@ -1,0 +1,69 @@
+#pragma once
+// How the 640 x 350 screen becomes a window's picture. A monitor of the day
+// showed it as 4:3, so its pixels are 1.37 times taller than wide. To stay
+// sharp it is scaled as if by nearest-neighbour to a whole multiple and then
+// smoothly (bilinear) to the frame; the two steps are folded into one pass
+// of precomputed taps, done on the CPU so no graphics driver is needed.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace brindell {
+
+struct FrameRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const FrameRect&) const = default;
+};
+
+struct FrameSize {
+  int w = 0, h = 0;
+  bool operator==(const FrameSize&) const = default;
+};
+
+inline constexpr FrameSize kDefaultWindow{1280, 960};
+inline constexpr FrameSize kMinimumWindow{320, 240};
+
+// The largest 4:3 size no bigger than w x h.
+FrameSize fit4by3(int w, int h);
+// The 4:3 rectangle centred in an output of w x h; the rest is black bars.
+FrameRect frameIn(int w, int h);
+// The first window: 1280 x 960, or the largest 4:3 size that fits the room
+// the desktop leaves.
+FrameSize firstWindowSize(int roomW, int roomH);
+// The whole multiples of the intermediate picture: the smallest that reach
+// the frame in each direction, so the smooth step only shrinks a little.
+FrameSize sharpFactors(FrameSize source, FrameSize frame);
+
+// One output pixel along an axis: source pixels a and b mixed as
+// a * (256 - weight) + b * weight, over 256.
+struct Tap {
+  int a = 0, b = 0;
+  std::uint32_t weight = 0;
+};
+// Taps for scaling `source` pixels by `factor` (nearest) and then to `out`
+// pixels (bilinear, pixel centres aligned).
+std::vector<Tap> axisTaps(int source, int factor, int out);
+
+class FrameScaler {
+ public:
+  // Prepares for pictures of `source` colour numbers drawn as `out` pixels.
+  void resize(FrameSize source, FrameSize out);
+  FrameSize out() const { return out_; }
+  // Draws colour numbers (row by row) into `out`, 32-bit pixels `pitch`
+  // apart from row to row. Each palette entry holds four 8-bit channels in
+  // any order.
+  void draw(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
+            std::uint32_t* out, int pitch);
+
+ private:
+  const std::uint32_t* scaledRow(std::span<const std::uint8_t> pixels, int row,
+                                 std::span<const std::uint32_t, 16> palette);
+
+  FrameSize source_, out_;
+  std::vector<Tap> xs_, ys_;
+  // The last two source rows scaled across, for the vertical mix.
+  std::vector<std::uint32_t> rows_[2];
+  int rowOf_[2] = {-1, -1};
+};
+
+}  // namespace brindell

@@ -1,0 +1,77 @@
+#include "platform/host/sdl/sdl_audio.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace brindell {
+
+namespace {
+
+// About 10 ms at 48 kHz: short enough that a note starts when it is due.
+constexpr Uint16 kBufferFrames = 512;
+
+// Sound libraries print pages of complaints on a computer without a sound
+// card; having no sound is normal here, so their stderr is muted while the
+// device is looked for.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if !defined(_WIN32)
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#if !defined(_WIN32)
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
+SdlAudio::SdlAudio(AudioPull& pull) : pull_(pull) {
+  const QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  initialised_ = true;
+
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &SdlAudio::fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // SDL converts channels and format for us; only the rate is the device's,
+  // and the machine is told it.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) return;
+  rate_ = have.freq;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+  // Closing waits for a running callback, so the pull is not used afterwards.
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
+  auto& audio = *static_cast<SdlAudio*>(self);
+  const int frames = bytes / static_cast<int>(sizeof(float));
+  audio.pull_.render(reinterpret_cast<float*>(stream), frames, audio.rate_);
+}
+
+}  // namespace brindell

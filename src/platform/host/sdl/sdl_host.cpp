@@ -1,0 +1,195 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "platform/host/sdl/sdl_audio.h"
+#include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/sdl_window.h"
+#include "platform/png/png_writer.h"
+#include "platform/program_end.h"
+#include "platform/screen.h"
+
+namespace brindell {
+
+namespace {
+
+constexpr std::int64_t kTitleNoteMicros = 3'000'000;
+// How often the window system is asked for events. Asking every batch costs
+// a noticeable share of the idle CPU; a few milliseconds more between a key
+// press and its arrival are far below what anyone can notice.
+constexpr std::int64_t kPumpMicros = 4'000;
+
+std::tm localTime(std::time_t t) {
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  return parts;
+}
+
+// brindell-YYYYMMDD-HHMMSS.png, with -2, -3, ... when that name is taken
+// (two screenshots in one second must not overwrite each other).
+std::string screenshotName() {
+  const std::tm t = localTime(std::time(nullptr));
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &t);
+  std::string name = std::string(stamp) + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+bool isEnter(SDL_Scancode code) { return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER; }
+
+}  // namespace
+
+SdlHost::SdlHost() {
+  SDL_SetMainReady();
+  const auto wall = std::chrono::system_clock::now();
+  start_ = std::chrono::steady_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
+  const std::tm t = localTime(seconds);
+  const double fraction =
+      std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(seconds)).count();
+  startTimeOfDay_ = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec + fraction;
+}
+
+SdlHost::~SdlHost() {
+  audio_.reset();
+  window_.reset();
+  SDL_Quit();
+}
+
+std::int64_t SdlHost::now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlHost::waitUntil(std::int64_t t) { std::this_thread::sleep_until(start_ + std::chrono::microseconds(t)); }
+
+// --- display ------------------------------------------------------------------
+
+void SdlHost::setDisplay(Display display) {
+  if (display == Display::Graphics) {
+    if (!window_) openWindow();
+    return;
+  }
+  // Text mode is the terminal: the window goes, and what the program
+  // prints next is read there.
+  window_.reset();
+}
+
+void SdlHost::openWindow() {
+  try {
+    window_ = std::make_unique<SdlWindow>();
+  } catch (const WindowError& e) {
+    errorLine(std::string("brindell: cannot open a window: ") + e.what() + " (is a display available?)");
+    throw ProgramEnd{1};
+  }
+  redraw_ = true;
+  lastShown_ = now() - window_->refreshMicros();
+}
+
+void SdlHost::present(const Screen& screen) {
+  if (!window_) return;
+  if (screenshotWanted_) {
+    screenshotWanted_ = false;
+    saveScreenshot(screen);
+  }
+  const std::int64_t t = now();
+  if (titleResetAt_ >= 0 && t >= titleResetAt_) {
+    titleResetAt_ = -1;
+    window_->setTitle(SdlWindow::kTitle);
+  }
+  if (!redraw_ && screen.generation() == shownGeneration_) return;
+  // At most one frame per display refresh; a change that comes sooner is
+  // shown by the first call after the refresh interval has passed.
+  if (t - lastShown_ < window_->refreshMicros()) return;
+  if (window_->minimised()) return;
+  window_->show(screen);
+  shownGeneration_ = screen.generation();
+  redraw_ = false;
+  lastShown_ = t;
+}
+
+void SdlHost::saveScreenshot(const Screen& screen) {
+  const std::string name = screenshotName();
+  if (writePalettePng(name, kScreenWidth, kScreenHeight, screen.pixels())) {
+    window_->setTitle(std::string(SdlWindow::kTitle) + " - saved " + name);
+  } else {
+    window_->setTitle(std::string(SdlWindow::kTitle) + " - could not save the screenshot");
+    errorLine("brindell: cannot write " + (std::filesystem::current_path() / name).string());
+  }
+  titleResetAt_ = now() + kTitleNoteMicros;
+}
+
+void SdlHost::terminal(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void SdlHost::errorLine(std::string_view text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// --- input ----------------------------------------------------------------------
+
+void SdlHost::pollInput(std::int64_t, KeySink& keys) {
+  if (!window_) return;
+  const std::int64_t t = now();
+  if (t < nextPump_) return;
+  nextPump_ = t + kPumpMicros;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event, keys);
+}
+
+void SdlHost::handle(const SDL_Event& event, KeySink& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: throw ProgramEnd{0};
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_->displayChanged(); break;
+#endif
+        default: break;
+      }
+      redraw_ = true;  // exposed, resized, restored...: draw again
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      // The host's own shortcuts never reach the program.
+      if (isEnter(key.scancode) && (key.mod & KMOD_ALT)) {
+        if (!event.key.repeat) window_->toggleFullscreen();
+        keys_.keyDown(std::nullopt, false, keys);
+      } else if (key.scancode == SDL_SCANCODE_PRINTSCREEN) {
+        if (!event.key.repeat) screenshotWanted_ = true;
+        keys_.keyDown(std::nullopt, false, keys);
+      } else {
+        keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), keys);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      keys_.text(event.text.text, keys);
+      break;
+    default:
+      break;
+  }
+}
+
+// --- sound ------------------------------------------------------------------------
+
+int SdlHost::startAudio(AudioPull& pull) {
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brindell");
+  audio_ = std::make_unique<SdlAudio>(pull);
+  if (audio_->rate() == 0) audio_.reset();
+  return audio_ ? audio_->rate() : 0;
+}
+
+void SdlHost::stopAudio() { audio_.reset(); }
+
+}  // namespace brindell

@@ -1,0 +1,57 @@
+#pragma once
+// The host for a real desktop: a window (opened when the program switches
+// to graphics), the keyboard, the sound device and a clock that sleeps.
+// Before the window opens, and in text mode, the program's text goes to the
+// terminal.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/key_input.h"
+
+union SDL_Event;
+
+namespace brindell {
+
+class SdlAudio;
+class SdlWindow;
+
+class SdlHost final : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  std::int64_t now() override;
+  void waitUntil(std::int64_t t) override;
+  void pollInput(std::int64_t t, KeySink& keys) override;
+  void present(const Screen& screen) override;
+  void setDisplay(Display display) override;
+  void terminal(std::string_view text) override;
+  void errorLine(std::string_view text) override;
+  double startTimeOfDay() override { return startTimeOfDay_; }
+  int startAudio(AudioPull& pull) override;
+  void stopAudio() override;
+
+ private:
+  void openWindow();
+  void handle(const SDL_Event& event, KeySink& keys);
+  void saveScreenshot(const Screen& screen);
+
+  std::chrono::steady_clock::time_point start_;
+  double startTimeOfDay_ = 0;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<SdlAudio> audio_;
+  KeyInput keys_;
+  std::uint64_t shownGeneration_ = 0;
+  bool redraw_ = true;
+  bool screenshotWanted_ = false;
+  std::int64_t lastShown_ = 0;
+  std::int64_t nextPump_ = 0;
+  std::int64_t titleResetAt_ = -1;  // after a screenshot's note in the title
+};
+
+}  // namespace brindell

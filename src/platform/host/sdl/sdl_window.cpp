@@ -1,0 +1,158 @@
+#include "platform/host/sdl/sdl_window.h"
+
+#include <algorithm>
+
+#include "platform/palette.h"
+
+namespace brindell {
+
+namespace {
+
+std::string reason() {
+  const char* text = SDL_GetError();
+  return (text && *text) ? text : "unknown reason";
+}
+
+}  // namespace
+
+namespace {
+
+// SDL would otherwise fall back to drawing off screen, or probe for a
+// compositor and print its complaints, when there is no desktop at all.
+bool noDesktop() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return false;
+#else
+  auto set = [](const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+  };
+  return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+#endif
+}
+
+// Four bytes a pixel, a byte a colour: the scaler can mix such pixels.
+bool byteChannels(const SDL_PixelFormat& f) {
+  auto byte = [](Uint32 mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
+  return f.BytesPerPixel == 4 && byte(f.Rmask) && byte(f.Gmask) && byte(f.Bmask);
+}
+
+}  // namespace
+
+SdlWindow::Video::Video() {
+  if (noDesktop()) throw WindowError("no display found");
+  // With only X11 about, looking for Wayland would just print complaints.
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const bool onlyX11 = !SDL_getenv("SDL_VIDEODRIVER") && x11 && *x11 && !(wayland && *wayland);
+  if (onlyX11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw WindowError(onlyX11 ? std::string("cannot reach the X display ") + x11 : reason());
+  // The drivers without a screen are for tests, which ask for them by name.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw WindowError("no display found");
+  }
+}
+
+SdlWindow::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+SdlWindow::SdlWindow() {
+  // X11 can take the picture as it is; SDL would otherwise route it
+  // through OpenGL, loading a driver many times the size of the program.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindow.w,
+                                 kDefaultWindow.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+  if (!window_) throw WindowError(reason());
+  placeWindow();
+  readRefreshRate();
+  SDL_ShowWindow(window_.get());
+  if (!SDL_GetWindowSurface(window_.get())) throw WindowError(reason());
+  SDL_StartTextInput();
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_StopTextInput();
+  staging_.reset();
+  window_.reset();
+}
+
+void SdlWindow::placeWindow() {
+  SDL_SetWindowMinimumSize(window_.get(), kMinimumWindow.w, kMinimumWindow.h);
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
+  SDL_Rect room{};
+  if (SDL_GetDisplayUsableBounds(display, &room) != 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
+    top = 32;  // not known before the window is mapped: leave room for a title bar
+    left = bottom = right = 0;
+  }
+  const FrameSize size = firstWindowSize(room.w - left - right, room.h - top - bottom);
+  SDL_SetWindowSize(window_.get(), size.w, size.h);
+  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+void SdlWindow::readRefreshRate() {
+  SDL_DisplayMode mode{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
+  const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  refreshMicros_ = 1'000'000 / hz;
+}
+
+void SdlWindow::drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen) {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i)
+    colours[i] = SDL_MapRGB(target->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+  scaler_.resize({kScreenWidth, kScreenHeight}, {frame.w, frame.h});
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* base = static_cast<std::uint8_t*>(target->pixels) + frame.y * target->pitch + frame.x * 4;
+  scaler_.draw(screen.pixels(), colours, reinterpret_cast<std::uint32_t*>(base), target->pitch / 4);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void SdlWindow::show(const Screen& screen) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
+  if (!surface) return;
+  const FrameRect frame = frameIn(surface->w, surface->h);
+
+  // The black bars around the 4:3 frame.
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, frame.y},
+      {0, frame.y + frame.h, surface->w, surface->h - frame.y - frame.h},
+      {0, frame.y, frame.x, frame.h},
+      {frame.x + frame.w, frame.y, surface->w - frame.x - frame.w, frame.h},
+  };
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+
+  const bool direct = byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
+  if (direct) {
+    drawInto(surface, frame, screen);
+  } else {
+    if (!staging_ || staging_->w != frame.w || staging_->h != frame.h)
+      staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, frame.w, frame.h, 32, SDL_PIXELFORMAT_XRGB8888));
+    if (!staging_) return;
+    drawInto(staging_.get(), {0, 0, frame.w, frame.h}, screen);
+    SDL_Rect to{frame.x, frame.y, frame.w, frame.h};
+    SDL_BlitSurface(staging_.get(), nullptr, surface, &to);
+  }
+  SDL_UpdateWindowSurface(window_.get());
+}
+
+void SdlWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
+bool SdlWindow::minimised() const {
+  return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+}  // namespace brindell

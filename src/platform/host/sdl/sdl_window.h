@@ -1,0 +1,68 @@
+#pragma once
+// The window the screen is shown in, titled "Brindell": 4:3 with black bars
+// where the window has another shape, scaled sharply. The picture is made
+// on the CPU into the window's own surface, so no graphics driver is loaded
+// for a 640 x 350 screen that changes a few times a second.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/frame_scale.h"
+#include "platform/screen.h"
+
+namespace brindell {
+
+// Why a window could not be opened.
+struct WindowError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SdlWindow {
+ public:
+  static constexpr const char* kTitle = "Brindell";
+
+  SdlWindow();  // throws WindowError
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Draws the screen into the window and shows it at once (no wait for the
+  // display: the host keeps the pace).
+  void show(const Screen& screen);
+  void toggleFullscreen();
+  void setTitle(const std::string& title);
+  // Microseconds between refreshes of the display the window is on.
+  std::int64_t refreshMicros() const { return refreshMicros_; }
+  void displayChanged() { readRefreshRate(); }
+  bool minimised() const;
+
+ private:
+  // SDL's video system, started first and stopped last.
+  struct Video {
+    Video();
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+  };
+  struct Deleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+
+  void placeWindow();
+  void readRefreshRate();
+  void drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen);
+
+  Video video_;
+  std::unique_ptr<SDL_Window, Deleter> window_;
+  // For window surfaces that are not 32 bits a pixel: drawn here, then converted.
+  std::unique_ptr<SDL_Surface, Deleter> staging_;
+  FrameScaler scaler_;
+  std::int64_t refreshMicros_ = 16'667;
+};
+
+}  // namespace brindell

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real window host, end to end, through brindell-demo: no display gives
+# one clear line and status 1; under SDL's dummy driver it runs and ends
+# cleanly on a quit request; under Xvfb (with xdotool) real key presses
+# reach it, PrintScreen writes a palette PNG, and switching to text mode
+# closes the window and prints to the terminal.
+set -uo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+demo="$build/brindell-demo"
+if [ ! -x "$demo" ]; then
+  echo "SKIP: $demo not built (SDL2 missing?)"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL: $*"; for f in out err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+# Waits (up to $2 seconds) for file $1 to contain text $3.
+wait_for() {
+  for _ in $(seq 1 $(( $2 * 20 ))); do grep -q "$3" "$1" 2>/dev/null && return 0; sleep 0.05; done
+  return 1
+}
+
+# 1. No display at all.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$demo" >out 2>err
+status=$?
+[ "$status" -eq 1 ] || fail "without a display: status $status, expected 1"
+[ "$(wc -l <err)" -eq 1 ] || fail "without a display: expected exactly one line on stderr"
+grep -q "^brindell: cannot open a window: .*(is a display available?)$" err || fail "without a display: unclear message"
+grep -q "opening the window" out || fail "text before the window did not reach the terminal"
+echo "ok: no display -> one line, status 1"
+
+# 2. SDL's dummy video driver: runs until asked to quit, then ends with 0.
+SDL_VIDEODRIVER=dummy timeout 20 "$demo" >out 2>err &
+pid=$!
+wait_for out 10 "opening the window" || fail "dummy driver: the demo did not start"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "dummy driver: the demo ended by itself"
+kill -TERM "$pid"  # SDL turns this into a quit request, as closing the window does
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "dummy driver: status $status after a quit request, expected 0"
+[ ! -s err ] || fail "dummy driver: unexpected stderr output"
+echo "ok: dummy driver -> runs, quits with status 0"
+
+# 3. A real X server, when there is one to start and a way to press keys.
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIP: the keyboard and screenshot checks need xvfb-run and xdotool"
+  exit 0
+fi
+rm -f out err
+cat >session.sh <<'SESSION'
+"$1" >out 2>err &
+pid=$!
+for _ in $(seq 1 100); do xdotool search --name '^Brindell$' >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 0.5
+xdotool key Print
+sleep 0.5
+xdotool type --delay 30 'X'
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; echo "still running after X" >>err; }
+wait "$pid"
+echo "status $?" >>out
+SESSION
+timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash session.sh "$demo" || true
+grep -q "status 0" out || fail "under Xvfb: the demo did not end with status 0 after X"
+grep -q "switched to text mode" out || fail "under Xvfb: text mode output did not reach the terminal"
+shots=(brindell-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].png)
+[ -f "${shots[0]}" ] || fail "under Xvfb: PrintScreen wrote no brindell-YYYYMMDD-HHMMSS.png"
+# The PNG header: 640 x 350, 4-bit palette (colour type 3).
+ihdr=$(od -An -tx1 -j16 -N10 "${shots[0]}" | tr -d ' \n')
+[ "$ihdr" = "000002800000015e0403" ] || fail "under Xvfb: screenshot is not a 640 x 350 palette PNG ($ihdr)"
+[ ! -s err ] || fail "under Xvfb: unexpected stderr output"
+echo "ok: Xvfb -> keys reach the program, PrintScreen saves ${shots[0]}, text mode closes the window"

@@ -1,0 +1,81 @@
+#include "platform/frame_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace brindell {
+namespace {
+
+TEST(FrameGeometry, FrameKeepsFourByThreeWithBarsAndTheFirstWindowFitsTheDesktop) {
+  EXPECT_EQ(frameIn(1280, 960), (FrameRect{0, 0, 1280, 960}));
+  EXPECT_EQ(frameIn(1920, 1080), (FrameRect{240, 0, 1440, 1080}));  // bars left and right
+  EXPECT_EQ(frameIn(1280, 1200), (FrameRect{0, 120, 1280, 960}));   // bars above and below
+  EXPECT_EQ(frameIn(641, 481), (FrameRect{0, 0, 641, 480}));
+
+  EXPECT_EQ(firstWindowSize(2560, 1400), kDefaultWindow);
+  EXPECT_EQ(firstWindowSize(1366, 700), (FrameSize{933, 699}));
+  EXPECT_EQ(firstWindowSize(200, 100), kMinimumWindow);
+
+  EXPECT_EQ(sharpFactors({640, 350}, {1280, 960}), (FrameSize{2, 3}));
+  EXPECT_EQ(sharpFactors({640, 350}, {320, 240}), (FrameSize{1, 1}));
+}
+
+TEST(FrameScale, TapsStayInRangeInOrderAndMissNoSourcePixel) {
+  struct Case { int source, out; } cases[] = {{350, 960}, {640, 1280}, {640, 1440}, {350, 1080}, {350, 240}, {640, 333}};
+  for (const auto& c : cases) {
+    const int factor = sharpFactors({c.source, c.source}, {c.out, c.out}).w;
+    const auto taps = axisTaps(c.source, factor, c.out);
+    ASSERT_EQ(static_cast<int>(taps.size()), c.out);
+    std::vector<bool> seen(static_cast<std::size_t>(c.source));
+    int last = 0;
+    for (const Tap& t : taps) {
+      ASSERT_GE(t.a, last);
+      ASSERT_TRUE(t.b == t.a || t.b == t.a + 1) << c.source << "->" << c.out;
+      ASSERT_LT(t.b, c.source);
+      ASSERT_LT(t.weight, 256u);
+      seen[static_cast<std::size_t>(t.a)] = true;
+      if (t.weight > 0) seen[static_cast<std::size_t>(t.b)] = true;
+      last = t.a;
+    }
+    if (c.out >= c.source) {
+      EXPECT_TRUE(std::ranges::all_of(seen, [](bool s) { return s; })) << c.source << "->" << c.out;
+    }
+  }
+  // A whole multiple is pure nearest-neighbour.
+  for (const Tap& t : axisTaps(640, 2, 1280)) EXPECT_EQ(t.weight, 0u);
+}
+
+TEST(FrameScale, OnePixelLineStaysSharpAndDrawingKeepsToItsArea) {
+  std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
+  std::fill_n(pixels.begin() + 100 * kScreenWidth, kScreenWidth, std::uint8_t{15});  // row 100 white
+  std::array<std::uint32_t, 16> palette{};
+  palette[15] = 0x00FFFFFF;
+
+  constexpr int kPitch = 1300;
+  constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+  std::vector<std::uint32_t> out(kPitch * 960, kUntouched);
+  FrameScaler scaler;
+  scaler.resize({kScreenWidth, kScreenHeight}, {1280, 960});
+  scaler.draw(pixels, palette, out.data(), kPitch);
+
+  int white = 0, mixed = 0;
+  for (int y = 0; y < 960; ++y) {
+    const std::uint32_t v = out[static_cast<std::size_t>(y) * kPitch + 640];
+    if (v == 0x00FFFFFF) ++white;
+    else if (v != 0) ++mixed;
+    EXPECT_EQ(out[static_cast<std::size_t>(y) * kPitch + 1280], kUntouched);  // past the frame's width
+  }
+  // A source row is 2.74 output rows tall: at least two of them solid, at
+  // most one soft edge on each side.
+  EXPECT_GE(white, 2);
+  EXPECT_LE(mixed, 2);
+  EXPECT_NEAR(white + mixed, 3, 1);
+}
+
+}  // namespace
+}  // namespace brindell
