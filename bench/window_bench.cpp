@@ -39,7 +39,9 @@ constexpr double kDesignPolls = 1e6 / Machine::kSliceMicros;  // 10,000
 long waitForKey(SdlHost& host, Machine& m, std::int64_t micros) {
   const std::int64_t end = host.now() + micros;
   long polls = 0;
-  while (host.now() < end) {
+  // The program's loop polls only; the host clock is read now and then so
+  // that measuring does not add to what is measured.
+  while (polls % 10 != 0 || host.now() < end) {
     if (!m.inkey().empty()) std::printf("  (a key was pressed)\n");
     ++polls;
   }

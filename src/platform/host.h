@@ -43,6 +43,10 @@ class Host {
   virtual void setDisplay(Display display) = 0;
   virtual void terminal(std::string_view text) = 0;
   virtual void errorLine(std::string_view text) = 0;
+  // How long the machine may go between meetings with the host while the
+  // program only waits; a host that really sleeps makes fewer wake-ups so.
+  // 0 keeps the usual batch.
+  virtual std::int64_t idleBatchMicros() { return 0; }
   // Seconds since midnight at host time 0.
   virtual double startTimeOfDay() = 0;
 

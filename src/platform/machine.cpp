@@ -19,6 +19,7 @@ constexpr std::int64_t kMaxLagMicros = 50'000;
 Machine::Machine(Host& host, std::filesystem::path folder)
     : host_(host), speaker_(std::make_unique<Speaker>()), folder_(std::move(folder)) {
   emu_ = host_.now();
+  lastSync_ = emu_;
   nextSync_ = emu_ + kBatchMicros;
   startTimeOfDay_ = host_.startTimeOfDay();
   startSound();
@@ -47,10 +48,20 @@ void Machine::sync() {
   const std::int64_t real = host_.now();
   if (emu_ > real) host_.waitUntil(emu_);
   else if (real - emu_ > kMaxLagMicros) emu_ = real;
-  nextSync_ = emu_ + kBatchMicros;
   host_.pollInput(emu_, *this);
   advanceMusic();
   host_.present(screen_);
+
+  const bool busy = presses_ != pressesAtSync_ || screen_.generation() != generationAtSync_ || !speaker_->idle();
+  pressesAtSync_ = presses_;
+  generationAtSync_ = screen_.generation();
+  idleFor_ = busy ? 0 : idleFor_ + (emu_ - lastSync_);
+  lastSync_ = emu_;
+  nextSync_ = emu_ + batch();
+}
+
+std::int64_t Machine::batch() {
+  return idleFor_ >= kIdleAfterMicros ? std::max(kBatchMicros, host_.idleBatchMicros()) : kBatchMicros;
 }
 
 void Machine::waitFor(const std::function<bool()>& done) {

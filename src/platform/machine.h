@@ -36,6 +36,9 @@ class Machine final : public KeySink {
   // machine meets its host to sleep, collect keys and show the screen.
   static constexpr std::int64_t kSliceMicros = 100;
   static constexpr std::int64_t kBatchMicros = 1000;
+  // After this long with no key, no drawing and no music, the batches grow
+  // to the host's idle batch, so that waiting costs almost nothing.
+  static constexpr std::int64_t kIdleAfterMicros = 100'000;
   static constexpr std::size_t kKeyBufferSize = 15;
 
   explicit Machine(Host& host, std::filesystem::path folder = std::filesystem::current_path());
@@ -106,6 +109,7 @@ class Machine final : public KeySink {
   void fail(int code);
   void spend(std::int64_t micros);
   void sync();
+  std::int64_t batch();
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
   std::filesystem::path resolve(std::string_view name) const;
   // music
@@ -126,6 +130,10 @@ class Machine final : public KeySink {
   int audioRate_ = 0;
   std::int64_t emu_ = 0;
   std::int64_t nextSync_ = 0;
+  std::int64_t lastSync_ = 0;
+  std::int64_t idleFor_ = 0;  // emulated time since the last key, draw or note
+  std::uint64_t pressesAtSync_ = 0;
+  std::uint64_t generationAtSync_ = 0;
   double startTimeOfDay_ = 0;
   std::mt19937 random_{0};
   std::filesystem::path folder_;

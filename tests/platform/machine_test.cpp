@@ -188,3 +188,50 @@ TEST(Display, TextGoesToTheTerminalUntilGraphicsAndInTextMode) {
 
 }  // namespace
 }  // namespace brindell
+
+namespace brindell {
+namespace {
+
+// A host that counts its meetings with the machine and offers an idle batch.
+class CountingHost final : public Host {
+ public:
+  std::int64_t clock = 0;
+  std::vector<std::int64_t> polls;
+  std::vector<std::pair<std::int64_t, std::string>> keys;
+  std::int64_t now() override { return clock; }
+  void waitUntil(std::int64_t t) override { clock = std::max(clock, t); }
+  void pollInput(std::int64_t t, KeySink& sink) override {
+    polls.push_back(t);
+    while (!keys.empty() && keys.front().first <= t) {
+      sink.keyPressed(keys.front().second);
+      keys.erase(keys.begin());
+    }
+  }
+  void present(const Screen&) override {}
+  void setDisplay(Display) override {}
+  void terminal(std::string_view) override {}
+  void errorLine(std::string_view) override {}
+  double startTimeOfDay() override { return 0; }
+  std::int64_t idleBatchMicros() override { return 10'000; }
+};
+
+TEST(Clock, AWaitingProgramMeetsItsHostRarelyYetSeesKeysPromptly) {
+  CountingHost host;
+  Machine m(host);
+  m.screenGraphics();
+  host.keys = {{2'000'000, "a"}};
+  std::string key;
+  while ((key = m.inkey()).empty()) {
+  }
+  EXPECT_EQ(key, "a");
+  EXPECT_LE(m.elapsed(), 2'010'000);  // within one idle batch of the press
+  // Two seconds of waiting: a few hundred meetings, not two thousand.
+  EXPECT_LT(host.polls.size(), 400u);
+  // Once something happens, the machine meets the host every millisecond again.
+  const std::size_t before = host.polls.size();
+  for (int i = 0; i < 200; ++i) m.inkey();  // 20 ms
+  EXPECT_GE(host.polls.size() - before, 15u);
+}
+
+}  // namespace
+}  // namespace brindell

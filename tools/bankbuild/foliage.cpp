@@ -24,14 +24,28 @@ class Rng {
   std::uint32_t s_;
 };
 
+constexpr std::uint8_t kBlack = 0, kGreen = 2, kCyan = 3, kBrown = 6, kGrey = 8, kLight = 10;
+
+// Geometry is worked out in 1/64 pixel on square units; screen pixels are
+// about 1.37 times taller than wide, so heights shrink to 73% when plotted.
+constexpr int kOne = 64;
+int toRow(int ySquare) { return (ySquare * 73 / 100) >> 6; }
+
+// Cheap length of a vector, within a few percent.
+int length(int a, int b) {
+  a = std::abs(a);
+  b = std::abs(b);
+  return std::max(a, b) + std::min(a, b) * 3 / 8;
+}
+
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), 0) {}
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), kBlack) {}
   void plot(int x, int y, std::uint8_t c) {
     if (x >= 0 && y >= 0 && x < w_ && y < h_) px_[static_cast<std::size_t>(y * w_ + x)] = c;
   }
-  // Bresenham; the first pixel in `base`, the rest in `tip` from `tipFrom` on.
-  void needle(int x1, int y1, int x2, int y2, std::uint8_t base, std::uint8_t tip, int tipFrom) {
+  // A straight line of pixels from (x1, y1); pixels from step `tipFrom` on get `tip`.
+  void line(int x1, int y1, int x2, int y2, std::uint8_t base, std::uint8_t tip, int tipFrom) {
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy, step = 0;
@@ -50,43 +64,62 @@ class Canvas {
   std::vector<std::uint8_t> px_;
 };
 
-constexpr std::uint8_t kBlack = 0, kGreen = 2, kLight = 10, kCyan = 3, kWhite = 15;
-
-// How one depth layer is coloured: needles above the twig catch the light,
-// those below it fall into shadow.
+// One depth layer of branch sprays. Back layers are dark, so what shows
+// between the front sprays reads as the inside of the tree.
 struct Layer {
-  int cellW, cellH;     // one branch per cell, jittered
-  int minLen, maxLen;   // twig length in pixels along x
-  std::uint8_t upper, upperTip, lower, lowerTip;
-  int tipLitPercent;    // how often an upper needle's tip is the lit colour
+  int cellW, cellH;     // one spray per cell, jittered
+  int minLen, maxLen;   // stem length in pixels
+  int hang;             // longest hanging needle, in pixel rows
+  std::uint8_t top;     // needles on the stem's upper side, facing the light
+  std::uint8_t body;    // the hanging needles
+  std::uint8_t shadow;  // the shade under a needle's tip
+  int litPercent;       // how often a hanging needle starts in `top`
+  int glintPercent;     // how often an upper needle catches a cyan sheen
+  int twigPercent;      // how often the bare stem shows near its base
 };
 
 constexpr Layer kLayers[] = {
-    {16, 9, 22, 40, kGreen, kGreen, kBlack, kGreen, 0},
-    {18, 10, 18, 34, kGreen, kLight, kGreen, kCyan, 25},
-    {22, 12, 14, 28, kGreen, kLight, kGreen, kGreen, 55},
-    {34, 18, 8, 18, kLight, kLight, kGreen, kGreen, 80},
+    {11, 7, 14, 26, 6, kGreen, kGrey, kBlack, 30, 0, 10},
+    {12, 7, 14, 26, 6, kGreen, kGreen, kBlack, 25, 0, 6},
+    {15, 9, 12, 24, 6, kLight, kGreen, kBlack, 60, 3, 0},
+    {26, 15, 8, 18, 5, kLight, kGreen, kBlack, 80, 0, 0},
 };
 
-void twig(Canvas& c, Rng& rng, const Layer& layer, int x0, int y0, int dir) {
-  const int length = rng.between(layer.minLen, layer.maxLen);
-  const int droop = rng.between(1, 4);   // slope in fifths
-  const int sag = rng.between(40, 90);   // larger: straighter
-  for (int t = 0; t <= length; ++t) {
-    const int x = x0 + dir * t;
-    const int y = y0 + t * droop / 5 + t * t / sag;
-    // Needles shorten towards the tip of the twig.
-    const int reach = 2 + 4 * (length - t) / length;
-    if (rng.chance(85)) {
-      const int a = rng.between(reach / 2, reach), b = rng.between(1, reach);
-      const std::uint8_t tip = rng.chance(layer.tipLitPercent) ? layer.upperTip : layer.upper;
-      c.needle(x, y, x + dir * a, y - b, layer.upper, tip, std::max(1, b - 1));
+// A spray: a stem that leaves the trunk side and droops, with needles that
+// hang from it forwards and down, longest mid-way, and a few short ones
+// standing up along its top.
+void spray(Canvas& c, Rng& rng, const Layer& layer, int x0, int y0, int dir, int spread) {
+  // Near the centre line branches point at the viewer, so they look short
+  // and hang; further out they are seen side-on and reach sideways.
+  int vx = dir * (kOne * 3 / 5 + kOne * 2 / 5 * spread / 100);
+  int vy = rng.between(-kOne / 3, kOne / 2);
+  const int sag = rng.between(1, 5);  // 1/64 pixel per step, per step
+  const int steps = std::max(4, rng.between(layer.minLen, layer.maxLen) * (80 + 20 * spread / 100) / 100);
+  // x0 is the spray's middle, not its base, so sprays cover the area evenly
+  // whichever way they point; otherwise they thin out where the directions
+  // part, down the centre line.
+  int x = x0 * kOne - dir * steps * kOne * std::abs(vx) / std::max(1, length(vx, vy)) / 2;
+  int y = y0 * kOne * 100 / 73;
+  for (int t = 0; t < steps; ++t) {
+    const int n = std::max(1, length(vx, vy));
+    const int ux = vx * kOne / n, uy = vy * kOne / n;  // unit step along the stem
+    x += ux;
+    y += uy;
+    vy += sag;
+    const int px = x >> 6, py = toRow(y);
+    const int bulge = 4 * t * (steps - t) * 100 / (steps * steps);  // 0 at the ends, 100 mid-way
+    const int hang = std::max(1, layer.hang * (30 + 70 * bulge / 100) / 100 + rng.between(-2, 1));
+    if (rng.chance(12)) continue;  // a little air between needles
+    const int lean = dir * rng.between(hang / 4, hang * 2 / 3);  // swept forwards
+    const int ex = px + lean, ey = py + hang;
+    const std::uint8_t first = rng.chance(layer.litPercent) ? layer.top : layer.body;
+    c.line(px, py, ex, ey, first, layer.body, 1);
+    c.plot(ex, ey + 1, layer.shadow);
+    if (t < steps / 3 && rng.chance(layer.twigPercent)) c.plot(px, py, kBrown);
+    if (rng.chance(50)) {
+      const std::uint8_t up = rng.chance(layer.glintPercent) ? kCyan : layer.top;
+      c.line(px, py - 1, px + dir * rng.between(0, 2), py - rng.between(1, 2), up, up, 0);
     }
-    if (rng.chance(80)) {
-      const int a = rng.between(reach / 2, reach), b = rng.between(1, reach);
-      c.needle(x, y, x + dir * a, y + b, layer.lower, layer.lowerTip, b);
-    }
-    if (t % 3 == 0) c.plot(x, y, layer.lower);  // the twig itself, mostly hidden
   }
 }
 
@@ -97,22 +130,21 @@ std::vector<std::uint8_t> firNeedles(int width, int height, int centreX, std::ui
   Rng rng(seed);
   for (const Layer& layer : kLayers) {
     // Start a little outside the picture so its edges are as dense as its middle.
-    for (int cy = -layer.cellH * 2; cy < height; cy += layer.cellH) {
-      for (int cx = -layer.cellW; cx < width + layer.cellW; cx += layer.cellW) {
+    // Bottom row first: each branch hangs over the one below it.
+    for (int cy = height; cy >= -layer.cellH * 2; cy -= layer.cellH) {
+      const int rowShift = rng.below(layer.cellW);  // no columns lining up
+      for (int cx = -layer.cellW * 2 + rowShift; cx < width + layer.cellW; cx += layer.cellW) {
         const int x = cx + rng.below(layer.cellW), y = cy + rng.below(layer.cellH);
-        // Twigs grow away from the trunk; near it they may start on either
-        // side, so the middle is as dense as the rest.
-        const int side = x - centreX + rng.between(-12, 12);
-        const int dir = side < 0 ? -1 : 1;
-        twig(canvas, rng, layer, x, y, dir);
+        // Sprays grow away from the trunk; near it they point either way,
+        // the odds shifting gradually, so no parting shows down the middle.
+        const int side = x - centreX;
+        const int dir = rng.below(120) < std::clamp(side + 60, 0, 120) ? 1 : -1;
+        const int spread = std::min(100, std::abs(side) * 100 / 120);
+        spray(canvas, rng, layer, x, y, dir, spread);
       }
     }
   }
-  // A rare frosty glint on the lit needles.
-  std::vector<std::uint8_t> px = canvas.take();
-  for (std::size_t i = 0; i < px.size(); ++i)
-    if (px[i] == kLight && rng.below(400) == 0) px[i] = kWhite;
-  return px;
+  return canvas.take();
 }
 
 }  // namespace bankbuild

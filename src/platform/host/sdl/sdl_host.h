@@ -26,6 +26,8 @@ class SdlHost final : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   std::int64_t now() override;
+  // While the program only waits: a hundred wake-ups a second, each within a frame.
+  std::int64_t idleBatchMicros() override { return 10'000; }
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
