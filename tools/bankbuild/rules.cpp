@@ -14,11 +14,11 @@ namespace cat = brindell::catalogue;
 
 std::string size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 
-std::string describe(const Picture& p, const cat::Picture* spec) {
+std::string describe(const Picture& p, const cat::Picture* entry) {
   std::string s = std::to_string(p.index);
-  if (spec) {
-    s += " " + std::string(spec->kind);
-    if (!spec->variant.empty()) s += " " + std::string(spec->variant);
+  if (entry) {
+    s += " " + std::string(entry->kind);
+    if (!entry->variant.empty()) s += " " + std::string(entry->variant);
   }
   return s + " (" + p.source + ")";
 }
@@ -48,27 +48,27 @@ bool columnBlack(const Picture& p, int x) {
   return true;
 }
 
-void checkShape(const Picture& p, const cat::Picture& spec, const std::string& name, Problems& problems) {
-  switch (spec.fit) {
+void checkShape(const Picture& p, const cat::Picture& entry, const std::string& name, Problems& problems) {
+  switch (entry.fit) {
     case cat::Fit::Exact:
-      if (p.width != spec.width || p.height != spec.height)
-        problems.add(name, "exact size", "is " + size(p.width, p.height) + ", must be " + size(spec.width, spec.height));
+      if (p.width != entry.width || p.height != entry.height)
+        problems.add(name, "exact size", "is " + size(p.width, p.height) + ", must be " + size(entry.width, entry.height));
       break;
     case cat::Fit::Within:
-      if (p.width > spec.width || p.height > spec.height)
-        problems.add(name, "box", "is " + size(p.width, p.height) + ", must fit in " + size(spec.width, spec.height));
+      if (p.width > entry.width || p.height > entry.height)
+        problems.add(name, "box", "is " + size(p.width, p.height) + ", must fit in " + size(entry.width, entry.height));
       break;
     case cat::Fit::RowMarker:
-      if (p.width > spec.width)
+      if (p.width > entry.width)
         problems.add(name, "marker size", "is " + std::to_string(p.width) + " wide, at most " +
-                                              std::to_string(spec.width) + " allowed");
+                                              std::to_string(entry.width) + " allowed");
       if (!rowBlack(p, 0) || !rowBlack(p, p.height - 1))
         problems.add(name, "marker edge", "its first and last rows must be black, or moving it leaves a trace");
       break;
     case cat::Fit::WidthMarker:
-      if (p.height > spec.height)
+      if (p.height > entry.height)
         problems.add(name, "marker size", "is " + std::to_string(p.height) + " tall, at most " +
-                                              std::to_string(spec.height) + " allowed");
+                                              std::to_string(entry.height) + " allowed");
       if (!columnBlack(p, 0) || !columnBlack(p, p.width - 1))
         problems.add(name, "marker edge", "its first and last columns must be black, or moving it leaves a trace");
       break;
@@ -83,29 +83,29 @@ void checkRules(const std::vector<Picture>& pictures, Problems& problems) {
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const Picture& p = pictures[i];
     std::size_t pos = 0;
-    const cat::Picture* spec = specFor(p.index, pos);
-    if (!spec) problems.add(describe(p, spec), "catalogue indices", "no picture of the program lies at this index");
-    if (++seen[p.index] == 2) problems.add(describe(p, spec), "catalogue indices", "index listed twice");
+    const cat::Picture* entry = specFor(p.index, pos);
+    if (!entry) problems.add(describe(p, entry), "catalogue indices", "no picture of the program lies at this index");
+    if (++seen[p.index] == 2) problems.add(describe(p, entry), "catalogue indices", "index listed twice");
     if (i > 0 && p.index <= pictures[i - 1].index)
-      problems.add(describe(p, spec), "catalogue order",
+      problems.add(describe(p, entry), "catalogue order",
                    "comes after " + std::to_string(pictures[i - 1].index) + "; the catalogue goes by rising index");
   }
-  for (const cat::Picture& spec : cat::kPictures)
-    if (!seen.count(spec.index))
-      problems.add(std::to_string(spec.index) + " " + std::string(spec.kind) + " " + std::string(spec.variant),
+  for (const cat::Picture& entry : cat::kPictures)
+    if (!seen.count(entry.index))
+      problems.add(std::to_string(entry.index) + " " + std::string(entry.kind) + " " + std::string(entry.variant),
                    "catalogue indices", "missing from the catalogue");
 
   // Each picture against its own entry: size, box, marker rules, slot.
   for (const Picture& p : pictures) {
     std::size_t pos = 0;
-    const cat::Picture* spec = specFor(p.index, pos);
-    if (!spec) continue;
-    const std::string name = describe(p, spec);
-    checkShape(p, *spec, name, problems);
+    const cat::Picture* entry = specFor(p.index, pos);
+    if (!entry) continue;
+    const std::string name = describe(p, entry);
+    checkShape(p, *entry, name, problems);
     if (recordEnd(p) > static_cast<long>(cat::slotEnd(pos)))
       problems.add(name, "slot", "takes words " + std::to_string(p.index) + ".." + std::to_string(recordEnd(p) - 1) +
                                      ", its slot ends at " + std::to_string(cat::slotEnd(pos) - 1));
-    if (spec->index == cat::kTexture &&
+    if (entry->index == cat::kTexture &&
         (p.width != cat::kTextureWidth || p.height != cat::kTextureHeight || recordEnd(p) != cat::kLastPictureWord + 1))
       problems.add(name, "texture", "must be " + size(cat::kTextureWidth, cat::kTextureHeight) + " and fill words " +
                                         std::to_string(cat::kTexture) + ".." + std::to_string(cat::kLastPictureWord));
