@@ -15,9 +15,9 @@ void ClosingScreen(Program& p) {
   m.print("Any and all donations would be greatly appreciated.  Please send to:");
   static constexpr std::string_view kAddress[] = {"Halvane", "c/o Merrin", "27 Spruce Hollow Road",
                                                   "Pinecrest, VT 05999"};
-  m.locate(9, 20);
+  int row = 9;
   for (std::string_view line : kAddress) {
-    m.locate(m.screen().row(), 20);
+    m.locate(row++, 20);
     m.print(line);
   }
   m.sleep(4);
