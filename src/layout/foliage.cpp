@@ -28,7 +28,7 @@ void printColourMenu(Program& p) {
   printMenuLine(p, 10, 5, {"(", "R", ") Random"});
   printMenuLine(p, 11, 5, {"(", "D", ") Dark green"});
   printMenuLine(p, 12, 5, {"(", "L", ") Light green"});
-  printMenuLine(p, 13, 5, {"(", "F", ") Finished  (", "Q", ") Quit"});
+  printFinishLine(p, 13, 5);
 }
 
 // Moves the outline down so that its lowest non-empty row is the last one.
