@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/host_relay.h"
 
 namespace brindell::bench {
 
@@ -28,30 +28,18 @@ class TimedPull final : public AudioPull {
   std::atomic<std::int64_t> nanos_{0}, frames_{0}, calls_{0};
 };
 
-class RelayHost final : public Host {
+class RelayHost final : public HostRelay {
  public:
-  RelayHost(Host& host, TimedPull& timed) : host_(host), timed_(timed) {}
+  RelayHost(Host& host, TimedPull& timed) : HostRelay(host), timed_(timed) {}
   int rate() const { return rate_; }
 
-  std::int64_t now() override { return host_.now(); }
-  void waitUntil(std::int64_t t) override { host_.waitUntil(t); }
-  void pollInput(std::int64_t t, KeySink& keys) override { host_.pollInput(t, keys); }
-  void present(const Screen& screen) override { host_.present(screen); }
-  void setDisplay(Display display) override { host_.setDisplay(display); }
-  void terminal(std::string_view text) override { host_.terminal(text); }
-  void errorLine(std::string_view text) override { host_.errorLine(text); }
-  double startTimeOfDay() override { return host_.startTimeOfDay(); }
   int startAudio(AudioPull& pull) override {
     timed_.target(pull);
-    rate_ = host_.startAudio(timed_);
+    rate_ = inner().startAudio(timed_);
     return rate_;
   }
-  void stopAudio() override { host_.stopAudio(); }
-  void musicPlayed(std::int64_t at, std::string_view music) override { host_.musicPlayed(at, music); }
-  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override { host_.toneStarted(at, hz, duration); }
 
  private:
-  Host& host_;
   TimedPull& timed_;
   int rate_ = 0;
 };
