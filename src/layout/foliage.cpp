@@ -10,10 +10,6 @@ namespace brindell {
 
 namespace {
 
-constexpr int kLastRow = kTreeRows - 1;
-constexpr int kTop = 42;
-constexpr int kFullWidth = 189;
-
 // Blackens the 7-pixel band around the tree area where the markers lie,
 // leaving the area's border alone.
 void removeMarkers(Program& p) {
@@ -36,13 +32,13 @@ void printColourMenu(Program& p) {
 // on row 0. The highest row is copied first, so the copy is safe in place.
 void moveDown(std::array<std::int16_t, kTreeRows>& rows) {
   int b = 0;
-  for (int r = kLastRow; r >= 1; --r) {
+  for (int r = kLastTreeRow; r >= 1; --r) {
     if (rows[static_cast<std::size_t>(r)] != 0) {
       b = r;
       break;
     }
   }
-  const int shift = kLastRow - b;
+  const int shift = kLastTreeRow - b;
   for (int j = b; j >= 0; --j) rows[static_cast<std::size_t>(j + shift)] = rows[static_cast<std::size_t>(j)];
   for (int j = shift - 1; j >= 0; --j) rows[static_cast<std::size_t>(j)] = 0;
 }
@@ -53,10 +49,10 @@ void solidFill(Program& p, int colour) {
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
     if (w == 0) continue;
-    const int y = r + kTop;
-    m.line(a.x1, y, 440 - w, y, colour::kBlack);
-    m.line(439 + w, y, a.x2, y, colour::kBlack);
-    m.line(440 - w, y, 439 + w, y, colour);
+    const int y = r + kTreeTop;
+    m.line(a.x1, y, kTreeCentre - w, y, colour::kBlack);
+    m.line(kTreeCentre - 1 + w, y, a.x2, y, colour::kBlack);
+    m.line(kTreeCentre - w, y, kTreeCentre - 1 + w, y, colour);
   }
 }
 
@@ -69,10 +65,10 @@ void textureFill(Program& p) {
         PutMode::Replace);
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
-    if (w >= kFullWidth) continue;
-    const int y = r + kTop;
-    m.line(a.x1, y, 440 - w, y, colour::kBlack);
-    m.line(439 + w, y, a.x2, y, colour::kBlack);
+    if (w >= kFullHalfWidth) continue;
+    const int y = r + kTreeTop;
+    m.line(a.x1, y, kTreeCentre - w, y, colour::kBlack);
+    m.line(kTreeCentre - 1 + w, y, a.x2, y, colour::kBlack);
   }
 }
 

@@ -10,11 +10,6 @@ namespace brindell {
 
 namespace {
 
-constexpr int kLastRow = kTreeRows - 1;
-constexpr int kMaxWidth = 189;
-constexpr int kCentre = 440;  // the tree's centre line lies between x = 439 and 440
-constexpr int kTop = 42;      // y of row 0
-
 struct Editor {
   int cursorRow = 0;
   int cursorWidth = 1;
@@ -40,9 +35,9 @@ void drawEditorScreen(Program& p, const Editor& e) {
 void writeCursorRow(Program& p, const Editor& e) {
   Machine& m = p.machine;
   p.state.TreeLayout[static_cast<std::size_t>(e.cursorRow)] = static_cast<std::int16_t>(e.cursorWidth);
-  const int y = e.cursorRow + kTop;
+  const int y = e.cursorRow + kTreeTop;
   m.line(region::kTreeArea.x1, y, region::kTreeArea.x2, y, colour::kBlack);
-  if (e.cursorWidth > 0) m.line(kCentre - e.cursorWidth, y, kCentre - 1 + e.cursorWidth, y, colour::kGreen);
+  if (e.cursorWidth > 0) m.line(kTreeCentre - e.cursorWidth, y, kTreeCentre - 1 + e.cursorWidth, y, colour::kGreen);
 }
 
 // Each move puts the markers one pixel on without erasing the old copies;
@@ -64,8 +59,8 @@ void putMarkers(Program& p, const Editor& e) {
 // The keypad: every test sees the same key, so a diagonal both moves and widens.
 void applyKeypad(Editor& e, int d) {
   if ((d == 7 || d == 8 || d == 9) && e.cursorRow > 0) --e.cursorRow;
-  if ((d == 1 || d == 2 || d == 3) && e.cursorRow < kLastRow) ++e.cursorRow;
-  if ((d == 1 || d == 4 || d == 7) && e.cursorWidth < kMaxWidth) ++e.cursorWidth;
+  if ((d == 1 || d == 2 || d == 3) && e.cursorRow < kLastTreeRow) ++e.cursorRow;
+  if ((d == 1 || d == 4 || d == 7) && e.cursorWidth < kFullHalfWidth) ++e.cursorWidth;
   if ((d == 3 || d == 6 || d == 9) && e.cursorWidth > 0) --e.cursorWidth;
 }
 
@@ -74,7 +69,7 @@ void applyKeypad(Editor& e, int d) {
 void drawOutline(Program& p, int colour) {
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
-    if (w != 0) p.machine.line(kCentre - w, r + kTop, kCentre - 1 + w, r + kTop, colour);
+    if (w != 0) p.machine.line(kTreeCentre - w, r + kTreeTop, kTreeCentre - 1 + w, r + kTreeTop, colour);
   }
 }
 

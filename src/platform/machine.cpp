@@ -126,7 +126,7 @@ void Machine::printInt(int value, bool lineEnd) {
   if (display_ == Display::Graphics) {
     screen_.printInt(value, lineEnd);
   } else {
-    host_.terminal((value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " ");
+    host_.terminal(integerText(value));
     if (lineEnd) host_.terminal("\n");
   }
 }

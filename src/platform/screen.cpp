@@ -89,9 +89,8 @@ void Screen::print(std::string_view text, bool lineEnd) {
   if (lineEnd) newLine();
 }
 
-void Screen::printInt(int value, bool lineEnd) {
-  std::string text = (value < 0 ? "-" : " ") + std::to_string(std::abs(static_cast<long>(value))) + " ";
-  print(text, lineEnd);
+std::string integerText(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(std::abs(static_cast<long>(value))) + " ";
 }
 
 bool Screen::put(int x, int y, std::span<const std::int16_t> words, std::size_t index0, PutMode mode) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace brindell {
@@ -24,6 +25,10 @@ enum class PutMode { Replace, Xor };
 constexpr std::size_t recordWords(int w, int h) {
   return (4 + 4 * static_cast<std::size_t>((w + 7) / 8) * static_cast<std::size_t>(h)) / 2;
 }
+
+// How an integer prints: a sign place (blank or "-"), the digits and one
+// trailing blank, so 3 prints as " 3 ".
+std::string integerText(int value);
 
 class Screen {
  public:
@@ -51,8 +56,7 @@ class Screen {
   void setColour(int colour) { colour_ = colour & 15; }
   int colour() const { return colour_; }
   void print(std::string_view text, bool lineEnd);
-  // A sign place (blank or "-"), the digits and one trailing blank.
-  void printInt(int value, bool lineEnd);
+  void printInt(int value, bool lineEnd) { print(integerText(value), lineEnd); }
 
   // Puts the picture record that starts at words[index]. Refused (nothing
   // drawn, false returned) when the record is malformed, runs past the
