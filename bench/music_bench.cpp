@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "audio/carols.h"
-#include "audio/music_reader.h"
+#include "platform/music/music_reader.h"
 #include "music_signal.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/machine.h"

@@ -1,12 +1,13 @@
 // Start-up, the stage sequence and the end.
+#include "app/brindell.h"
+
 #include <array>
 
 #include "app/error_trap.h"
-#include "app/program.h"
 #include "assets/image_bank.h"
+#include "audio/carol_player.h"
 #include "layout/layout_stage.h"
 #include "platform/program_end.h"
-#include "show/carol_player.h"
 #include "show/screens.h"
 
 namespace brindell {
@@ -23,14 +24,22 @@ constexpr std::array<Stage, 1> kStages = {{
     {"LayoutStage", LayoutStage},
 }};
 
+// The carols' queue-low threshold: a segment is queued as the third-last note starts.
+constexpr int kCarolThreshold = 3;
+
 }  // namespace
+
+void installHandlers(Program& p) {
+  Machine& m = p.machine;
+  m.onError([&p](int code) { errorTrap(p, code); });
+  m.onF1([&p] { soundToggle(p); });
+  m.onPlay(kCarolThreshold, [&p] { carolRefill(p); });
+}
 
 void runBrindell(Program& p) {
   Machine& m = p.machine;
   State& s = p.state;
-  m.onError([&p](int code) { errorTrap(p, code); });
-  m.onF1([&p] { soundToggle(p); });
-  m.onPlay(3, [&p] { carolRefill(p); });
+  installHandlers(p);
   s.loadingImageBank = 1;
   p.where = "loading BRINDELL.DAT";
   loadImageBank(m, s.ImageBank);

@@ -1,5 +1,5 @@
 // Brindell in a window, with sound when the computer has it.
-#include "app/program.h"
+#include "app/brindell.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/program_end.h"
 

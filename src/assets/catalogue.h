@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/screen.h"
+#include "program/state.h"
+#include "program/tree.h"
 
 namespace brindell::catalogue {
 
@@ -19,7 +21,7 @@ struct Point {
 };
 
 // The whole bank, and the last word a picture may use.
-inline constexpr std::size_t kBankWords = 32469;
+inline constexpr std::size_t kBankWords = kImageBankWords;
 inline constexpr std::size_t kBankBytes = kBankWords * 2;
 inline constexpr std::size_t kLastPictureWord = 32465;
 
@@ -66,6 +68,8 @@ inline constexpr std::array<Topper, 4> kToppers = {kStar1, kStar2, kStar3, kAnge
 // The box (x1, topRow + top)-(x2, topRow + bottom) cleared before a topper.
 inline constexpr int kTopperBoxLeft = 410, kTopperBoxRight = 470;
 inline constexpr int kTopperBoxTop = 3, kTopperBoxBottom = 41;
+// The box is centred on the tree's centre line and ends right above its top row.
+static_assert(kTopperBoxLeft + kTopperBoxRight == 2 * kTreeCentre && kTopperBoxBottom + 1 == kTreeTop);
 
 // ---- Lights ----
 struct Light {
@@ -113,8 +117,9 @@ inline constexpr int kCandyCaneWidth = 11, kCandyCaneHeight = 24;
 
 // ---- Foliage texture: exactly the tree area ----
 inline constexpr Index kTexture = 7600;
-inline constexpr Point kTextureCorner = {251, 42};
-inline constexpr int kTextureWidth = 378, kTextureHeight = 259;
+inline constexpr Point kTextureCorner = {kTreeArea.x1, kTreeArea.y1};
+inline constexpr int kTextureWidth = kTreeArea.x2 - kTreeArea.x1 + 1, kTextureHeight = kTreeRows;
+static_assert(kTextureWidth == 378 && kTextureHeight == 259);
 
 // ---- The full table, in bank order ----
 enum class Fit {

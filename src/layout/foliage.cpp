@@ -3,7 +3,7 @@
 #include "assets/catalogue.h"
 #include "layout/layout_stage.h"
 #include "ui/frame.h"
-#include "ui/keys.h"
+#include "ui/menu.h"
 #include "ui/sounds.h"
 
 namespace brindell {
@@ -16,16 +16,8 @@ void removeMarkers(Program& p) {
   for (int i = 1; i <= 7; ++i) p.machine.box(250 - i, 40 - i, 629 + i, 302 + i, colour::kBlack);
 }
 
-void printColourMenu(Program& p) {
-  clearLeftPanel(p);
-  p.machine.color(colour::kLightGrey);
-  p.machine.locate(8, 1);
-  p.machine.print("Enter tree color/texture:");
-  printMenuLine(p, 10, 5, {"(", "R", ") Random"});
-  printMenuLine(p, 11, 5, {"(", "D", ") Dark green"});
-  printMenuLine(p, 12, 5, {"(", "L", ") Light green"});
-  printFinishLine(p, 13, 5);
-}
+constexpr MenuLine kFillLines[] = {{"R", ") Random"}, {"D", ") Dark green"}, {"L", ") Light green"}, kFinishLine};
+constexpr Menu kFillMenu = {"Enter tree color/texture:", 8, 10, 5, kFillLines};
 
 // Moves the outline down so that its lowest non-empty row is the last one.
 // Row 0 is never tested: an outline with rows 1..258 empty counts as ending
@@ -43,16 +35,21 @@ void moveDown(std::array<std::int16_t, kTreeRows>& rows) {
   for (int j = shift - 1; j >= 0; --j) rows[static_cast<std::size_t>(j)] = 0;
 }
 
+// Black from the tree area's edges up to and including the row's end points.
+void blackenOutside(Machine& m, int row, int w) {
+  const Span s = rowSpan(w);
+  const int y = rowY(row);
+  m.line(kTreeArea.x1, y, s.x1, y, colour::kBlack);
+  m.line(s.x2, y, kTreeArea.x2, y, colour::kBlack);
+}
+
 void solidFill(Program& p, int colour) {
   Machine& m = p.machine;
-  const Rect a = region::kTreeArea;
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
     if (w == 0) continue;
-    const int y = r + kTreeTop;
-    m.line(a.x1, y, kTreeCentre - w, y, colour::kBlack);
-    m.line(kTreeCentre - 1 + w, y, a.x2, y, colour::kBlack);
-    m.line(kTreeCentre - w, y, kTreeCentre - 1 + w, y, colour);
+    blackenOutside(m, r, w);
+    drawTreeRow(p, r, w, colour);
   }
 }
 
@@ -60,15 +57,11 @@ void solidFill(Program& p, int colour) {
 // pixels fewer than a solid one; full-width rows keep the whole texture row.
 void textureFill(Program& p) {
   Machine& m = p.machine;
-  const Rect a = region::kTreeArea;
   m.put(catalogue::kTextureCorner.x, catalogue::kTextureCorner.y, p.state.ImageBank, catalogue::kTexture,
         PutMode::Replace);
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
-    if (w >= kFullHalfWidth) continue;
-    const int y = r + kTreeTop;
-    m.line(a.x1, y, kTreeCentre - w, y, colour::kBlack);
-    m.line(kTreeCentre - 1 + w, y, a.x2, y, colour::kBlack);
+    if (w < kFullHalfWidth) blackenOutside(m, r, w);
   }
 }
 
@@ -77,14 +70,14 @@ void textureFill(Program& p) {
 void foliageStep(Program& p) {
   State& s = p.state;
   removeMarkers(p);
-  printColourMenu(p);
+  clearLeftPanel(p);
+  printMenu(p, kFillMenu);
   moveDown(s.TreeLayout);
-  const Rect a = region::kTreeArea;
-  p.machine.fillBox(a.x1, a.y1, a.x2, a.y2, colour::kBlack);
+  clearTreeArea(p);
   drawOutline(p, colour::kGreen);
 
   while (s.StageResult == kStay) {
-    const std::string key = readKey(p);
+    const std::string key = readChoice(p, kFillMenu);
     if (key == "D" || key == "L") {
       clickSound(p);
       solidFill(p, key == "D" ? colour::kGreen : colour::kLightGreen);

@@ -4,6 +4,7 @@
 #include "layout/layout_stage.h"
 #include "ui/frame.h"
 #include "ui/keys.h"
+#include "ui/menu.h"
 #include "ui/sounds.h"
 
 namespace brindell {
@@ -16,18 +17,27 @@ struct Editor {
   int moveOnly = 0;
 };
 
-constexpr std::string_view drawModeWord(int moveOnly) { return moveOnly ? "on " : "off"; }
+constexpr MenuLine kEditorLines[] = {
+    {"C", ")  Clear layout"},      {"D", ")  Draw mode "},
+    {"S", ")  Save tree layout"},  {"L", ")  Load tree layout"},
+    {"F", ")  Finished  (", "Q", ") Quit"},
+};
+constexpr Menu kEditorMenu = {{}, 0, 17, 1, kEditorLines};
+
+// The draw-mode word names the move-only state "on ", the writing state "off".
+void printDrawMode(Program& p, std::string_view word) {
+  p.machine.locate(18, 16);
+  p.machine.color(colour::kLightGrey);
+  p.machine.print(word, false);
+}
 
 void drawEditorScreen(Program& p, const Editor& e) {
   Machine& m = p.machine;
   m.cls();
   drawStageFrame(p);
   drawKeypadDiagram(p, KeypadDiagram::Layout);
-  printMenuLine(p, 17, 1, {"(", "C", ")  Clear layout"});
-  printMenuLine(p, 18, 1, {"(", "D", std::string(")  Draw mode ") + std::string(drawModeWord(e.moveOnly))});
-  printMenuLine(p, 19, 1, {"(", "S", ")  Save tree layout"});
-  printMenuLine(p, 20, 1, {"(", "L", ")  Load tree layout"});
-  printMenuLine(p, 21, 1, {"(", "F", ")  Finished  (", "Q", ") Quit"});
+  printMenu(p, kEditorMenu);
+  printDrawMode(p, e.moveOnly ? "on " : "off");
   printStageName(p, 6, "Tree Layout Design");
   drawOutline(p, colour::kGreen);
 }
@@ -35,9 +45,9 @@ void drawEditorScreen(Program& p, const Editor& e) {
 void writeCursorRow(Program& p, const Editor& e) {
   Machine& m = p.machine;
   p.state.TreeLayout[static_cast<std::size_t>(e.cursorRow)] = static_cast<std::int16_t>(e.cursorWidth);
-  const int y = e.cursorRow + kTreeTop;
-  m.line(region::kTreeArea.x1, y, region::kTreeArea.x2, y, colour::kBlack);
-  if (e.cursorWidth > 0) m.line(kTreeCentre - e.cursorWidth, y, kTreeCentre - 1 + e.cursorWidth, y, colour::kGreen);
+  const int y = rowY(e.cursorRow);
+  m.line(kTreeArea.x1, y, kTreeArea.x2, y, colour::kBlack);
+  if (e.cursorWidth > 0) drawTreeRow(p, e.cursorRow, e.cursorWidth, colour::kGreen);
 }
 
 // Each move puts the markers one pixel on without erasing the old copies;
@@ -69,13 +79,12 @@ void applyKeypad(Editor& e, int d) {
 void drawOutline(Program& p, int colour) {
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
-    if (w != 0) p.machine.line(kTreeCentre - w, r + kTreeTop, kTreeCentre - 1 + w, r + kTreeTop, colour);
+    if (w != 0) drawTreeRow(p, r, w, colour);
   }
 }
 
 void LayoutStage(Program& p) {
   State& s = p.state;
-  Machine& m = p.machine;
   p.where = "LayoutStage";
   s.StageResult = kStay;
   Editor e;
@@ -87,15 +96,12 @@ void LayoutStage(Program& p) {
     const std::string key = readKey(p);
     applyKeypad(e, keypadValue(key));
     if (key == "C") {
-      const Rect a = region::kTreeArea;
-      m.fillBox(a.x1, a.y1, a.x2, a.y2, colour::kBlack);
+      clearTreeArea(p);
       s.TreeLayout.fill(0);
       clickSound(p);
     } else if (key == "D") {
       e.moveOnly = 1 - e.moveOnly;
-      m.locate(18, 16);
-      m.color(colour::kLightGrey);
-      m.print(e.moveOnly ? "on  " : "off", false);
+      printDrawMode(p, e.moveOnly ? "on  " : "off");  // two blanks cover "off"
       clickSound(p);
     } else if (key == "Q") {
       s.StageResult = kQuit;

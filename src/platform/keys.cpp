@@ -6,44 +6,40 @@ namespace brindell {
 
 namespace {
 
-struct KeypadKey {
-  char digit;
-  int scanCode;  // with NUM LOCK off
+// What each named key sends: an ordinary character, an extended code, or,
+// for the keypad, its digit with NUM LOCK on and its code with it off.
+struct KeyCode {
+  NamedKey key;
+  char character;  // 0: none
+  int scanCode;    // 0: none
 };
 
-constexpr std::array<KeypadKey, 11> kKeypad = {{
-    {'0', 82}, {'1', 79}, {'2', 80}, {'3', 81}, {'4', 75}, {'5', 76},
-    {'6', 77}, {'7', 71}, {'8', 72}, {'9', 73}, {'.', 83},
-}};
-
-constexpr std::array<int, 12> kFunctionScanCodes = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
+constexpr KeyCode kKeyCodes[] = {
+    {NamedKey::Enter, '\r', 0},     {NamedKey::KeypadEnter, '\r', 0}, {NamedKey::Backspace, '\b', 0},
+    {NamedKey::Tab, '\t', 0},       {NamedKey::Escape, '\x1b', 0},
+    {NamedKey::F1, 0, 59},          {NamedKey::F2, 0, 60},            {NamedKey::F3, 0, 61},
+    {NamedKey::F4, 0, 62},          {NamedKey::F5, 0, 63},            {NamedKey::F6, 0, 64},
+    {NamedKey::F7, 0, 65},          {NamedKey::F8, 0, 66},            {NamedKey::F9, 0, 67},
+    {NamedKey::F10, 0, 68},         {NamedKey::F11, 0, 133},          {NamedKey::F12, 0, 134},
+    {NamedKey::Up, 0, 72},          {NamedKey::Down, 0, 80},          {NamedKey::Left, 0, 75},
+    {NamedKey::Right, 0, 77},       {NamedKey::Home, 0, 71},          {NamedKey::End, 0, 79},
+    {NamedKey::PageUp, 0, 73},      {NamedKey::PageDown, 0, 81},      {NamedKey::Insert, 0, 82},
+    {NamedKey::Delete, 0, 83},
+    {NamedKey::Keypad0, '0', 82},   {NamedKey::Keypad1, '1', 79},     {NamedKey::Keypad2, '2', 80},
+    {NamedKey::Keypad3, '3', 81},   {NamedKey::Keypad4, '4', 75},     {NamedKey::Keypad5, '5', 76},
+    {NamedKey::Keypad6, '6', 77},   {NamedKey::Keypad7, '7', 71},     {NamedKey::Keypad8, '8', 72},
+    {NamedKey::Keypad9, '9', 73},   {NamedKey::KeypadPeriod, '.', 83},
+};
 
 }  // namespace
 
 std::string keyText(NamedKey key, bool numLock) {
-  const int k = static_cast<int>(key);
-  switch (key) {
-    case NamedKey::Enter:
-    case NamedKey::KeypadEnter: return "\r";
-    case NamedKey::Backspace: return "\b";
-    case NamedKey::Tab: return "\t";
-    case NamedKey::Escape: return "\x1b";
-    case NamedKey::Up: return extendedKey(72);
-    case NamedKey::Down: return extendedKey(80);
-    case NamedKey::Left: return extendedKey(75);
-    case NamedKey::Right: return extendedKey(77);
-    case NamedKey::Home: return extendedKey(71);
-    case NamedKey::End: return extendedKey(79);
-    case NamedKey::PageUp: return extendedKey(73);
-    case NamedKey::PageDown: return extendedKey(81);
-    case NamedKey::Insert: return extendedKey(82);
-    case NamedKey::Delete: return extendedKey(83);
-    default: break;
+  for (const KeyCode& k : kKeyCodes) {
+    if (k.key != key) continue;
+    if (k.character != 0 && (k.scanCode == 0 || numLock)) return std::string(1, k.character);
+    return extendedKey(k.scanCode);
   }
-  if (k >= static_cast<int>(NamedKey::F1) && k <= static_cast<int>(NamedKey::F12))
-    return extendedKey(kFunctionScanCodes[static_cast<std::size_t>(k - static_cast<int>(NamedKey::F1))]);
-  const auto& pad = kKeypad[static_cast<std::size_t>(k - static_cast<int>(NamedKey::Keypad0))];
-  return numLock ? std::string(1, pad.digit) : extendedKey(pad.scanCode);
+  return {};
 }
 
 std::string upperCase(std::string_view text) {

@@ -3,7 +3,7 @@
 // there is no sound device.
 #include <array>
 
-#include "audio/music_reader.h"
+#include "platform/music/music_reader.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 

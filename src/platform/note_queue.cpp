@@ -1,9 +1,13 @@
 #include "platform/note_queue.h"
 
+#include <stdexcept>
+
 namespace brindell {
 
 void NoteQueue::push(const music::Entry& entry) {
-  if (size_ == kCapacity) return;
+  // The player waits for room before it pushes; a push on a full queue
+  // would lose a note, so it is a fault in the player, not a case to handle.
+  if (size_ == kCapacity) throw std::logic_error("note queue pushed while full");
   ring_[(head_ + size_) % kCapacity] = entry;
   ++size_;
   if (entry.counted) ++notes_;

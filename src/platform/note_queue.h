@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "audio/music_reader.h"
+#include "platform/music/music_reader.h"
 
 namespace brindell {
 
@@ -48,7 +48,7 @@ class NoteQueue {
   bool idle() const { return !current_ && size_ == 0; }
   const std::optional<ToneSpan>& current() const { return current_; }
 
-  // Needs room().
+  // Needs room(): pushing a full queue throws std::logic_error.
   void push(const music::Entry& entry);
   // While held, an idle queue keeps its entries waiting.
   void hold(bool held) { held_ = held; }

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <span>
 
-#include "audio/music_reader.h"
+#include "platform/music/music_reader.h"
 #include "platform/event.h"
 #include "platform/host.h"
 #include "platform/note_queue.h"

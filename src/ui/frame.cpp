@@ -7,6 +7,13 @@ void clearLeftPanel(Program& p) {
   p.machine.fillBox(r.x1, r.y1, r.x2, r.y2, colour::kBlack);
 }
 
+void clearTreeArea(Program& p) { p.machine.fillBox(kTreeArea.x1, kTreeArea.y1, kTreeArea.x2, kTreeArea.y2, colour::kBlack); }
+
+void drawTreeRow(Program& p, int row, int halfWidth, int colour) {
+  const Span s = rowSpan(halfWidth);
+  p.machine.line(s.x1, rowY(row), s.x2, rowY(row), colour);
+}
+
 void drawStageFrame(Program& p) {
   Machine& m = p.machine;
   m.color(colour::kYellow);
@@ -29,24 +36,9 @@ void drawStageFrame(Program& p) {
       {{2, 2, 231, 56}, colour::kLightGrey},     {{0, 312, 233, 345}, colour::kRed},
       {{1, 313, 232, 344}, colour::kRed},        {{2, 314, 231, 343}, colour::kLightRed},
       {{240, 0, 639, 349}, colour::kDarkGrey},   {{241, 1, 638, 348}, colour::kDarkGrey},
-      {{242, 2, 637, 347}, colour::kLightGrey},  {region::kTreeBorder, colour::kRed},
+      {{242, 2, 637, 347}, colour::kLightGrey},  {kTreeBorder, colour::kRed},
   };
   for (const auto& o : kOutlines) m.box(o.r.x1, o.r.y1, o.r.x2, o.r.y2, o.colour);
-}
-
-void printMenuLine(Program& p, int row, int column, std::initializer_list<std::string_view> parts) {
-  Machine& m = p.machine;
-  m.locate(row, column);
-  std::size_t i = 0;
-  for (std::string_view part : parts) {
-    m.color(i % 2 ? colour::kWhite : colour::kLightGrey);
-    m.print(part, ++i == parts.size());
-  }
-  m.color(colour::kLightGrey);
-}
-
-void printFinishLine(Program& p, int row, int column) {
-  printMenuLine(p, row, column, {"(", "F", ") Finished  (", "Q", ") Quit"});
 }
 
 void drawKeypadDiagram(Program& p, KeypadDiagram kind) {

@@ -108,18 +108,12 @@ TEST(Events, HeldRemembersAndOffForgets) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST(Clock, PollsCostAFixedSliceSoASecondHoldsTenThousand) {
+TEST(Clock, PollsAndClockReadsCostAFixedSliceEach) {
   Rig r;
-  // The same loop the show's calibration runs: count clock reads in one second.
-  std::string s = r.machine.timeText().substr(6);
-  while (r.machine.timeText().substr(6) == s) {
-  }
-  s = r.machine.timeText().substr(6);
-  int count = 0;
-  do {
-    ++count;
-  } while (r.machine.timeText().substr(6) == s);
-  EXPECT_NEAR(count, 10000, 1);
+  const std::int64_t start = r.machine.elapsed();
+  for (int i = 0; i < 5000; ++i) r.machine.timeText();
+  for (int i = 0; i < 5000; ++i) r.machine.inkey();
+  EXPECT_EQ(r.machine.elapsed() - start, 10'000 * Machine::kSliceMicros);
 }
 
 TEST(Clock, TimeOfDayStartsWhereTheHostSaysAndWaitsEndEarlyOnAKey) {

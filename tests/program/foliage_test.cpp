@@ -2,7 +2,7 @@
 
 #include "assets/catalogue.h"
 #include "layout/layout_stage.h"
-#include "rig.h"
+#include "support/rig.h"
 
 namespace brindell::testing {
 namespace {

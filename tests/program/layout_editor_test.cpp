@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/layout_stage.h"
-#include "rig.h"
+#include "support/rig.h"
 
 namespace brindell::testing {
 namespace {

@@ -3,7 +3,8 @@
 #include <map>
 
 #include "platform/program_end.h"
-#include "rig.h"
+#include "show/screens.h"
+#include "support/rig.h"
 
 namespace brindell::testing {
 namespace {
@@ -127,6 +128,12 @@ TEST(ProgramFrame, WithoutTheDataFileTheTwoLinesGoToTheTerminalAndNoWindowOpens)
   EXPECT_EQ(run.go(), 1);
   EXPECT_EQ(run.host.terminalText(), "File BRINDELL.DAT required for execution.\nIt is not in the current directory.\n");
   EXPECT_EQ(run.host.displays(), std::vector<Display>{Display::Text});
+}
+
+TEST(Calibration, CountsTheClockReadsOfOneWholeSecond) {
+  Rig r;
+  calibrateDelay(r.program);
+  EXPECT_NEAR(r.state().loopsPerSecond, 1'000'000 / Machine::kSliceMicros, 1);
 }
 
 TEST(ErrorTrap, AnUnexpectedFailureReportsItsNumberAndWaitsForAKey) {

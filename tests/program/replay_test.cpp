@@ -6,7 +6,7 @@
 
 #include "platform/palette.h"
 #include "replay.h"
-#include "rig.h"
+#include "support/rig.h"
 #include "script.h"
 
 namespace brindell::testing {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/program.h"
+#include "app/brindell.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/png/png_writer.h"
 #include "script.h"

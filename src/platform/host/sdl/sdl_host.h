@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/key_input.h"
+#include "platform/host/common/key_input.h"
 
 union SDL_Event;
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/frame_scale.h"
+#include "platform/host/common/frame_scale.h"
 #include "platform/screen.h"
 
 namespace brindell {

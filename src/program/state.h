@@ -2,27 +2,38 @@
 // Everything the program keeps between its stages. The stages hand their
 // work on through these few arrays and scalars, and through the screen.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "assets/catalogue.h"
+#include "program/tree.h"
 
 namespace brindell {
 
-inline constexpr int kTreeRows = 259;
 inline constexpr int kFlashLights = 256;
-inline constexpr int kFlashFields = 5;
 inline constexpr int kSaveUnderWords = 149;
+// The whole picture bank, in words; the catalogue ties its pictures to it.
+inline constexpr std::size_t kImageBankWords = 32469;
 
 // Stage outcomes.
 inline constexpr std::int16_t kStay = 0;
 inline constexpr std::int16_t kFinished = 1;
 inline constexpr std::int16_t kQuit = 2;
 
+// One recorded flashing light: where it lies, its lit picture, and the two
+// counts the show times it by.
+struct FlashLight {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t image = 0;
+  std::int16_t countdown = 0;
+  std::int16_t period = 0;
+};
+
 struct State {
   // Arrays, allocated once and filled with zeros.
   std::array<std::int16_t, kTreeRows> TreeLayout{};
-  std::array<std::array<std::int16_t, kFlashFields>, kFlashLights> FlashTable{};
-  std::array<std::int16_t, catalogue::kBankWords> ImageBank{};
+  std::array<FlashLight, kFlashLights> FlashTable{};
+  std::array<std::int16_t, kImageBankWords> ImageBank{};
   std::array<std::int16_t, kSaveUnderWords> SaveUnder{};
 
   // Scalars, all 0 when the program starts.

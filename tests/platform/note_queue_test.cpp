@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace brindell {
@@ -54,9 +55,11 @@ TEST(NoteQueue, AHeldIdleQueueWaitsAndHoldsThirtyEightEntries) {
   NoteQueue q;
   Recorder r;
   q.hold(true);
-  for (int i = 0; i < 40; ++i) q.push({1, 0, true});
+  for (std::size_t i = 0; i < NoteQueue::kCapacity; ++i) q.push({1, 0, true});
   EXPECT_EQ(q.size(), NoteQueue::kCapacity);
   EXPECT_EQ(q.room(), 0u);
+  EXPECT_THROW(q.push({1, 0, true}), std::logic_error) << "a full queue is never pushed";
+  EXPECT_EQ(q.size(), NoteQueue::kCapacity);
   q.advanceTo(5000, r);
   EXPECT_TRUE(r.tones.empty());
   q.hold(false);

@@ -1,4 +1,4 @@
-#include "audio/music_reader.h"
+#include "platform/music/music_reader.h"
 
 #include <algorithm>
 

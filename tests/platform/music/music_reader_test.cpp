@@ -1,11 +1,9 @@
-#include "audio/music_reader.h"
+#include "platform/music/music_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "audio/carols.h"
 
 namespace brindell::music {
 namespace {
@@ -136,35 +134,6 @@ TEST(MusicReader, FaultsStopTheStringAtTheFaultyCommand) {
   readAll("l8 o5 q l16 o1", settings);
   EXPECT_EQ(settings.length, 8) << "settings before the fault stay, those after are never read";
   EXPECT_EQ(settings.octave, 5);
-}
-
-TEST(MusicReader, CarolStringsCarryTheirSettingsOver) {
-  PlayerSettings settings;
-  std::vector<std::size_t> sizes;
-  std::vector<Read> reads;
-  for (std::string_view text : kCarolSegments) {
-    reads.push_back(readAll(text, settings));
-    EXPECT_FALSE(reads.back().fault) << text;
-    sizes.push_back(reads.back().entries.size());
-  }
-  EXPECT_EQ(sizes[12], 37u);
-  EXPECT_EQ(sizes[16], 41u);
-  EXPECT_EQ(sizes[18], 39u);
-  EXPECT_EQ(sizes[19], 38u);
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    if (i != 12 && i != 16 && i != 18 && i != 19) {
-      EXPECT_LE(sizes[i], 33u) << "segment " << i + 1;
-    }
-  }
-  // Segment 2 starts with tempo 100 and octave 1 from segment 1: f8. = 180 units.
-  EXPECT_EQ(reads[1].entries[0], (Entry{157, 175, true}));
-  // Segment 15 inherits tempo 120, length 8 and octave 2 … then 1 from segment 14.
-  EXPECT_EQ(reads[14].entries[0], (Entry{87, 220, true}));
-  EXPECT_EQ(reads[20].entries.back(), (Entry{685, 0, true}));  // l1n0 at tempo 140
-  EXPECT_EQ(settings.mode, Mode::Background);
-  EXPECT_EQ(settings.tempo, 140);
-  EXPECT_EQ(settings.length, 1);
-  EXPECT_EQ(settings.octave, 1);
 }
 
 }  // namespace

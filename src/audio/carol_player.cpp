@@ -1,4 +1,4 @@
-#include "show/carol_player.h"
+#include "audio/carol_player.h"
 
 #include "audio/carols.h"
 

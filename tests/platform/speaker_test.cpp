@@ -61,7 +61,9 @@ TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
       // A short fade of the note before, then exact silence.
       for (std::int64_t i = from + ramp; i < to; ++i) ASSERT_EQ(out[i], 0.0f) << i;
     } else {
-      EXPECT_EQ(out[from - 1], 0.0f) << "nothing before the note's first sample";
+      if (from > 0) {
+        EXPECT_EQ(out[from - 1], 0.0f) << "nothing before the note's first sample";
+      }
       EXPECT_NE(out[from], 0.0f);
       EXPECT_LT(std::abs(out[from]), SquareVoice::kLevel / 4) << "notes fade in";
     }

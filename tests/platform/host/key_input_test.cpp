@@ -1,4 +1,4 @@
-#include "platform/key_input.h"
+#include "platform/host/common/key_input.h"
 
 #include <gtest/gtest.h>
 

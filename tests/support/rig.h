@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/error_trap.h"
-#include "app/program.h"
+#include "app/brindell.h"
 #include "platform/font.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/keys.h"
@@ -53,8 +52,7 @@ struct Rig {
 
   // withBank: the program's pictures, loaded the way start-up loads them.
   explicit Rig(bool withBank = true) {
-    machine.onError([this](int code) { errorTrap(program, code); });
-    machine.onF1([this] { soundToggle(program); });
+    installHandlers(program);
     if (withBank) machine.bload(kDataFile.string(), program.state.ImageBank, 0);
     machine.screenGraphics();
     host.stopAfter(2'000'000);  // a stage left waiting for keys ends the run

@@ -1,4 +1,4 @@
-#include "platform/frame_scale.h"
+#include "platform/host/common/frame_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "audio/music_timing.h"
+#include "platform/music/music_timing.h"
 
 namespace brindell::music {
 

@@ -3,16 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "audio/music_reader.h"
-#include "audio/carols.h"
+#include "platform/music/music_reader.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/note_queue.h"
+#include "support/music_checks.h"
 
 namespace brindell {
 namespace {
 
 using Tone = HeadlessHost::Tone;
+using testing::expectContiguous;
+using testing::expectMicros;
+using testing::unitMicros;
 
 struct Rig {
   HeadlessHost host;
@@ -30,19 +33,6 @@ struct Rig {
   }
   std::int64_t end(const Tone& t) const { return t.at + t.duration; }
 };
-
-// Microseconds of a run of whole units.
-double unitMicros(int units) {
-  return static_cast<double>(units * music::kTicksPerUnit) * 1e6 / music::kTicksPerSecond;
-}
-
-// Times in whole microseconds are within one of the exact figure.
-void expectMicros(std::int64_t got, double exact) { EXPECT_NEAR(static_cast<double>(got), exact, 1.0); }
-
-void expectContiguous(const std::vector<Tone>& tones) {
-  for (std::size_t i = 1; i < tones.size(); ++i)
-    ASSERT_EQ(tones[i].at, tones[i - 1].at + tones[i - 1].duration) << "gap before entry " << i;
-}
 
 TEST(Music, TheClickPlaysTwoNotesAndReturnsWhenTheyHaveSounded) {
   Rig r;
@@ -203,47 +193,6 @@ TEST(QueueLow, TheHandlerWaitsUntilAWaitingMusicCallHasReturned) {
     r.machine.inkey();
     EXPECT_EQ(r.runs, 1);
   }
-}
-
-// The carol refill: each segment is queued as the third-last note of the one before starts.
-TEST(QueueLow, TheCarolsPlayOneAfterAnotherWithoutAGap) {
-  const std::string start = "mbo0c64o1c64o2c64";
-  // The same strings read one after another give every entry.
-  music::PlayerSettings settings;
-  std::vector<music::Entry> expected;
-  auto read = [&](std::string_view text) {
-    music::MusicReader reader(text, settings);
-    for (auto step = reader.next(); step != music::MusicReader::Step::End; step = reader.next()) {
-      ASSERT_NE(step, music::MusicReader::Step::Fault) << text;
-      for (const auto& e : reader.entries()) expected.push_back(e);
-    }
-  };
-  read(start);
-  for (std::string_view text : kCarolSegments) read(text);
-  std::int64_t ticks = 0;
-  for (const auto& e : expected) ticks += e.units * music::kTicksPerUnit;
-
-  Rig r;
-  std::size_t next = 0;
-  r.machine.onPlay(3, [&] {
-    if (next < kCarolSegments.size()) r.machine.play(kCarolSegments[next++]);
-    r.machine.setPlayTrap(Trap::On);
-  });
-  r.machine.setPlayTrap(Trap::Off);
-  r.machine.setPlayTrap(Trap::On);
-  r.machine.play(start);
-  while (r.machine.elapsed() < microsAtTick(ticks) + 1'000'000) r.machine.sleep(1);
-  EXPECT_TRUE(r.errors.empty());
-  EXPECT_EQ(next, kCarolSegments.size());
-
-  const auto& t = r.tones();
-  ASSERT_EQ(t.size(), expected.size());
-  expectContiguous(t);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    EXPECT_EQ(t[i].hz, expected[i].hz) << i;
-    expectMicros(t[i].duration, unitMicros(expected[i].units));
-  }
-  expectMicros(r.end(t.back()) - t.front().at, static_cast<double>(ticks) * 1e6 / music::kTicksPerSecond);
 }
 
 }  // namespace

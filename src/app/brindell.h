@@ -1,0 +1,17 @@
+#pragma once
+// Start-up, the stage sequence and the end.
+#include "platform/machine.h"
+#include "program/program.h"
+
+namespace brindell {
+
+// The error trap, the F1 toggle and the carol refill, as start-up installs them.
+void installHandlers(Program& p);
+
+// Start-up and the stage sequence. Returns only by ProgramEnd.
+void runBrindell(Program& p);
+
+// Runs the whole program on a machine; returns the exit status.
+int brindellMain(Machine& machine);
+
+}  // namespace brindell

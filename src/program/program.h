@@ -1,0 +1,20 @@
+#pragma once
+// The program: its State and the machine it runs on. Stages are plain
+// functions of a Program.
+#include <string_view>
+
+#include "platform/machine.h"
+#include "program/state.h"
+
+namespace brindell {
+
+struct Program {
+  explicit Program(Machine& m) : machine(m) {}
+
+  Machine& machine;
+  State state;
+  // Where the program is, for the error report.
+  std::string_view where = "start-up";
+};
+
+}  // namespace brindell
