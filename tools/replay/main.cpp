@@ -7,12 +7,16 @@
 #include <string>
 
 #include "replay.h"
+#include "version.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS] "
+    "[--start HH:MM:SS] SCRIPT\n";
+
 int usage() {
-  std::cerr << "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS] "
-               "[--start HH:MM:SS] SCRIPT\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -21,6 +25,15 @@ int usage() {
 int main(int argc, char** argv) {
   brindell::ReplayOptions options;
   std::string scriptPath;
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "brindell-replay " << brindell::kVersion << "\n";
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen;\n"
+                           "see brindell(6).\n";
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
