@@ -1,8 +1,9 @@
 # make run: install what is missing, build, start Brindell.  make test: the same set-up, then every test.
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
@@ -10,7 +11,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -24,6 +25,14 @@ test: build
 
 bench: build
 	@bench/run-all $(BUILD)
+
+# DESTDIR, when set, is honoured by cmake --install.
+install: build
+	cmake --install $(BUILD)
+
+# A Debian package in $(BUILD), installing under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

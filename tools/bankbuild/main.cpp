@@ -1,4 +1,4 @@
-// bankbuild ART_DIR OUT.DAT [--sheet SHEET.png] [--sample SAMPLE.png]
+// bankbuild ART_DIR OUT.DAT [--sheet SHEET.png] [--sample SAMPLE.png] [--icons DIR]
 // Builds the image bank from the readable sources, checking every rule the
 // program relies on first; on any broken rule it names the picture and the
 // rule, writes nothing and removes an older OUT.DAT so no stale bank is run.
@@ -16,7 +16,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: bankbuild ART_DIR OUT.DAT [--sheet SHEET.png] [--sample SAMPLE.png]\n";
+  std::cerr << "usage: bankbuild ART_DIR OUT.DAT [--sheet SHEET.png] [--sample SAMPLE.png] [--icons DIR]\n";
   return 2;
 }
 
@@ -25,12 +25,13 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::filesystem::path artDir = argv[1], out = argv[2];
-  std::string sheet, sample;
+  std::string sheet, sample, icons;
   for (int i = 3; i < argc; i += 2) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return usage();
     if (flag == "--sheet") sheet = argv[i + 1];
     else if (flag == "--sample") sample = argv[i + 1];
+    else if (flag == "--icons") icons = argv[i + 1];
     else return usage();
   }
 
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
   }
   if (!sample.empty() && !bankbuild::writeSampleTree(sample, bank)) {
     std::cerr << "bankbuild: " << sample << ": cannot be written\n";
+    return 1;
+  }
+  if (!icons.empty() && !bankbuild::writeIcons(icons, bank)) {
+    std::cerr << "bankbuild: " << icons << ": icons cannot be written\n";
     return 1;
   }
   return 0;

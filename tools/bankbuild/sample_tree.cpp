@@ -14,8 +14,8 @@ namespace cat = brindell::catalogue;
 using brindell::PutMode;
 using brindell::Screen;
 
-constexpr int kRows = 259;
-constexpr int kTreeTop = 42;
+constexpr int kRows = brindell::kTreeRows;
+using brindell::kTreeTop;
 
 // A fir outline in five tiers, each wider than the one above it.
 std::array<int, kRows> tierOutline(int topRow) {
@@ -138,7 +138,7 @@ void decorate(Screen& s, std::span<const std::int16_t> bank, Placer& placer) {
 }
 
 void render(Screen& s, std::span<const std::int16_t> bank, const Scene& scene) {
-  constexpr int topRow = 30;
+  constexpr int topRow = kSampleTopRow;
   const std::array<int, kRows> outline = tierOutline(topRow);
   frame(s);
   foliage(s, bank, outline, scene.fill);
@@ -150,6 +150,15 @@ void render(Screen& s, std::span<const std::int16_t> bank, const Scene& scene) {
 }
 
 }  // namespace
+
+void renderSampleTree(Screen& s, std::span<const std::int16_t> bank) {
+  foliage(s, bank, tierOutline(kSampleTopRow), Fill::Texture);
+  s.put(cat::kStandCorner.x, cat::kStandCorner.y, bank, static_cast<std::size_t>(cat::kStands[0]), PutMode::Replace);
+  s.put(cat::kStar2.x, kSampleTopRow + cat::kStar2.below, bank, static_cast<std::size_t>(cat::kStar2.image),
+        cat::kStar2.mode);
+  Placer placer(tierOutline(kSampleTopRow), 7);
+  decorate(s, bank, placer);
+}
 
 bool writeSampleTree(const std::string& path, std::span<const std::int16_t> bank) {
   // Four trees, so every stand, topper and fill is seen in place.

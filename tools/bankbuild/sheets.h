@@ -6,9 +6,20 @@
 #include <span>
 #include <string>
 
+#include "platform/screen.h"
+
 namespace bankbuild {
 
 bool writeContactSheet(const std::string& path, std::span<const std::int16_t> bank);
 bool writeSampleTree(const std::string& path, std::span<const std::int16_t> bank);
+
+// The first sample tree alone on a black screen: texture, stand 1, star 2
+// and its decorations; its outline starts on this row.
+inline constexpr int kSampleTopRow = 30;
+void renderSampleTree(brindell::Screen& s, std::span<const std::int16_t> bank);
+
+// The program's icon, the sample tree scaled down, as SIZExSIZE/brindell.png
+// in the folder for each of the usual icon sizes.
+bool writeIcons(const std::string& folder, std::span<const std::int16_t> bank);
 
 }  // namespace bankbuild

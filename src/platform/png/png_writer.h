@@ -13,4 +13,8 @@ namespace brindell {
 bool writePalettePng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels);
 
+// rgba: width * height pixels of four bytes (red, green, blue, alpha), for
+// pictures that are not screens, such as the program's icons.
+bool writeRgbaPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);
+
 }  // namespace brindell

@@ -1,0 +1,91 @@
+// The program's icon: the sample tree, cut out of its black background and
+// scaled down by averaging, so that it stays recognisable at 16 pixels.
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "assets/catalogue.h"
+#include "platform/palette.h"
+#include "platform/png/png_writer.h"
+#include "sheets.h"
+
+namespace bankbuild {
+
+namespace {
+
+constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
+
+struct Square {
+  int x, y, size;
+};
+
+// Opaque: every lit pixel, and on the tree's rows everything between the
+// row's first and last lit pixel (the texture's dark needles included).
+std::vector<bool> opaqueMask(const brindell::Screen& s) {
+  std::vector<bool> mask(static_cast<std::size_t>(brindell::kScreenWidth * brindell::kScreenHeight));
+  for (int y = 0; y < brindell::kScreenHeight; ++y) {
+    int first = brindell::kScreenWidth, last = -1;
+    for (int x = 0; x < brindell::kScreenWidth; ++x)
+      if (s.pixel(x, y) != 0) first = std::min(first, x), last = std::max(last, x);
+    const bool treeRow = y >= brindell::kTreeTop + kSampleTopRow && y <= brindell::kTreeArea.y2;
+    for (int x = 0; x < brindell::kScreenWidth; ++x)
+      mask[static_cast<std::size_t>(y * brindell::kScreenWidth + x)] =
+          s.pixel(x, y) != 0 || (treeRow && x >= first && x <= last);
+  }
+  return mask;
+}
+
+// The smallest square round everything opaque, centred on it.
+Square bounds(const std::vector<bool>& mask) {
+  int x1 = brindell::kScreenWidth, y1 = brindell::kScreenHeight, x2 = -1, y2 = -1;
+  for (int y = 0; y < brindell::kScreenHeight; ++y)
+    for (int x = 0; x < brindell::kScreenWidth; ++x)
+      if (mask[static_cast<std::size_t>(y * brindell::kScreenWidth + x)])
+        x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+  const int size = std::max(x2 - x1, y2 - y1) + 1;
+  return {(x1 + x2 + 1 - size) / 2, (y1 + y2 + 1 - size) / 2, size};
+}
+
+// Area averaging with the colour weighted by its opacity.
+std::vector<std::uint8_t> scaled(const brindell::Screen& s, const std::vector<bool>& mask, Square from, int n) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(n * n * 4));
+  for (int ty = 0; ty < n; ++ty)
+    for (int tx = 0; tx < n; ++tx) {
+      double r = 0, g = 0, b = 0, a = 0;
+      int count = 0;
+      for (int y = from.y + ty * from.size / n; y < from.y + (ty + 1) * from.size / n; ++y)
+        for (int x = from.x + tx * from.size / n; x < from.x + (tx + 1) * from.size / n; ++x, ++count) {
+          if (x < 0 || y < 0 || x >= brindell::kScreenWidth || y >= brindell::kScreenHeight) continue;
+          if (!mask[static_cast<std::size_t>(y * brindell::kScreenWidth + x)]) continue;
+          const brindell::Rgb c = brindell::kPalette[s.pixel(x, y)];
+          r += c.r, g += c.g, b += c.b, a += 1;
+        }
+      std::uint8_t* px = &out[static_cast<std::size_t>((ty * n + tx) * 4)];
+      if (a > 0) {
+        px[0] = static_cast<std::uint8_t>(r / a + 0.5);
+        px[1] = static_cast<std::uint8_t>(g / a + 0.5);
+        px[2] = static_cast<std::uint8_t>(b / a + 0.5);
+      }
+      px[3] = static_cast<std::uint8_t>(255.0 * a / std::max(count, 1) + 0.5);
+    }
+  return out;
+}
+
+}  // namespace
+
+bool writeIcons(const std::string& folder, std::span<const std::int16_t> bank) {
+  brindell::Screen s;
+  renderSampleTree(s, bank);
+  const std::vector<bool> mask = opaqueMask(s);
+  const Square square = bounds(mask);
+  for (int n : kIconSizes) {
+    const std::filesystem::path dir = std::filesystem::path(folder) / (std::to_string(n) + "x" + std::to_string(n));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!brindell::writeRgbaPng((dir / "brindell.png").string(), n, n, scaled(s, mask, square, n))) return false;
+  }
+  return true;
+}
+
+}  // namespace bankbuild
