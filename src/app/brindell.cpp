@@ -42,7 +42,7 @@ void runBrindell(Program& p) {
   installHandlers(p);
   s.loadingImageBank = 1;
   p.where = "loading BRINDELL.DAT";
-  loadImageBank(m, s.ImageBank);
+  loadImageBank(m, s.ImageBank, p.dataFolder);
   s.loadingImageBank = 0;
   s.soundOff = 0;
   m.randomize(m.timer());
@@ -59,9 +59,10 @@ void runBrindell(Program& p) {
   }
 }
 
-int brindellMain(Machine& machine) {
+int brindellMain(Machine& machine, const std::filesystem::path& dataFolder) {
   try {
     Program program(machine);
+    program.dataFolder = dataFolder;
     runBrindell(program);
   } catch (const ProgramEnd& end) {
     return end.status;

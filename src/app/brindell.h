@@ -1,5 +1,7 @@
 #pragma once
 // Start-up, the stage sequence and the end.
+#include <filesystem>
+
 #include "platform/machine.h"
 #include "program/program.h"
 
@@ -11,7 +13,8 @@ void installHandlers(Program& p);
 // Start-up and the stage sequence. Returns only by ProgramEnd.
 void runBrindell(Program& p);
 
-// Runs the whole program on a machine; returns the exit status.
-int brindellMain(Machine& machine);
+// Runs the whole program on a machine; returns the exit status. dataFolder:
+// see Program.
+int brindellMain(Machine& machine, const std::filesystem::path& dataFolder = {});
 
 }  // namespace brindell

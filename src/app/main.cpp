@@ -4,6 +4,7 @@
 
 #include "app/brindell.h"
 #include "app/command_line.h"
+#include "platform/host/common/places.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/program_end.h"
 
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
     return answer->status;
   }
   try {
+    const brindell::Places places = brindell::findPlaces(std::filesystem::current_path(), brindell::executableFolder(),
+                                                         BRINDELL_DATA_FROM_BIN, brindell::processEnvironment());
     brindell::SdlHost host;
-    brindell::Machine machine(host);
-    return brindell::brindellMain(machine);
+    brindell::Machine machine(host, places.folder);
+    return brindell::brindellMain(machine, places.data.value_or(std::filesystem::path()));
   } catch (const brindell::ProgramEnd& end) {  // e.g. no display to open a window on
     return end.status;
   }

@@ -2,6 +2,8 @@
 
 namespace brindell {
 
-void loadImageBank(Machine& machine, ImageBank& bank) { machine.bload(kImageBankFile, bank, 0); }
+void loadImageBank(Machine& machine, ImageBank& bank, const std::filesystem::path& folder) {
+  machine.bload(folder.empty() ? std::string(kImageBankFile) : (folder / kImageBankFile).string(), bank, 0);
+}
 
 }  // namespace brindell

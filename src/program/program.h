@@ -1,6 +1,7 @@
 #pragma once
 // The program: its State and the machine it runs on. Stages are plain
 // functions of a Program.
+#include <filesystem>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -15,6 +16,9 @@ struct Program {
   State state;
   // Where the program is, for the error report.
   std::string_view where = "start-up";
+  // The installed data file's folder, for a program whose current folder
+  // holds none; empty: the data file is opened in the current folder.
+  std::filesystem::path dataFolder;
 };
 
 }  // namespace brindell

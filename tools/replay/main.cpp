@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host/common/places.h"
 #include "replay.h"
 #include "version.h"
 
@@ -81,5 +82,8 @@ int main(int argc, char** argv) {
   options.dir = std::filesystem::absolute(options.dir, ec);
   if (options.shot) options.shot = std::filesystem::absolute(*options.shot, ec);
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace, ec);
+  // An installed replay tool finds the installed data file, as brindell does.
+  options.dataFolder = brindell::installedData(options.dir, brindell::executableFolder(), BRINDELL_DATA_FROM_BIN)
+                           .value_or(std::filesystem::path());
   return brindell::replay(options, std::cout, std::cerr);
 }

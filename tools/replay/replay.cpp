@@ -80,7 +80,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   int status = 0;
   std::string ending;
   try {
-    status = brindellMain(machine);
+    status = brindellMain(machine, options.dataFolder);
     ending = "end " + std::to_string(status);
   } catch (const RunStopped&) {
     ending = "stopped";

@@ -11,6 +11,7 @@ namespace brindell {
 
 struct ReplayOptions {
   std::filesystem::path dir = std::filesystem::current_path();
+  std::filesystem::path dataFolder;  // the installed data, when dir holds none
   std::optional<std::filesystem::path> shot;
   std::optional<std::filesystem::path> trace;
   std::int64_t afterMicros = 5'000'000;

@@ -69,13 +69,17 @@ bool holdsDataFile(const fs::path& folder) {
   return false;
 }
 
+std::optional<fs::path> installedData(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin) {
+  if (holdsDataFile(cwd) || exeFolder.empty()) return std::nullopt;
+  fs::path installed = (exeFolder / dataFromBin).lexically_normal();
+  if (!holdsDataFile(installed)) return std::nullopt;
+  return installed;
+}
+
 Places findPlaces(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin,
                   const Environment& env) {
-  Places places{cwd, std::nullopt};
-  if (holdsDataFile(cwd) || exeFolder.empty()) return places;
-  const fs::path installed = (exeFolder / dataFromBin).lexically_normal();
-  if (!holdsDataFile(installed)) return places;
-  places.data = installed;
+  Places places{cwd, installedData(cwd, exeFolder, dataFromBin)};
+  if (!places.data) return places;
 
   const fs::path home = homeFolder(env);
   if (!sameFolder(cwd, home)) return places;

@@ -29,6 +29,12 @@ struct Places {
   std::optional<std::filesystem::path> data;
 };
 
+// The installed data folder (dataFromBin, relative to the executable's
+// folder) when the current folder holds no data file and that one does.
+std::optional<std::filesystem::path> installedData(const std::filesystem::path& cwd,
+                                                   const std::filesystem::path& exeFolder,
+                                                   const std::filesystem::path& dataFromBin);
+
 // The data file is looked for in the current folder first, then in the
 // installed data folder (dataFromBin, relative to the executable's folder).
 // A program that uses the installed data and was started in the home folder
