@@ -152,11 +152,12 @@ void render(Screen& s, std::span<const std::int16_t> bank, const Scene& scene) {
 }  // namespace
 
 void renderSampleTree(Screen& s, std::span<const std::int16_t> bank) {
-  foliage(s, bank, tierOutline(kSampleTopRow), Fill::Texture);
+  const std::array<int, kRows> outline = tierOutline(kSampleTopRow);  // the placer keeps a reference
+  foliage(s, bank, outline, Fill::Texture);
   s.put(cat::kStandCorner.x, cat::kStandCorner.y, bank, static_cast<std::size_t>(cat::kStands[0]), PutMode::Replace);
   s.put(cat::kStar2.x, kSampleTopRow + cat::kStar2.below, bank, static_cast<std::size_t>(cat::kStar2.image),
         cat::kStar2.mode);
-  Placer placer(tierOutline(kSampleTopRow), 7);
+  Placer placer(outline, 7);
   decorate(s, bank, placer);
 }
 
