@@ -56,6 +56,19 @@ TEST(ReplayScript, EveryTokenKindLandsOnTheTimeline) {
   }
 }
 
+TEST(ReplayScript, AScriptOfAWholeDayIsTakenAndLongLinesReadInLinearTime) {
+  ScriptError error;
+  const auto day = parseScript("wait 86399900 \"a\"", error);
+  ASSERT_TRUE(day) << error.message;
+  EXPECT_EQ(day->back().at, kLongestScriptMs * 1000);
+  // Two million keys and numbers on one line: quadratic reading would take minutes.
+  std::string line;
+  for (int i = 0; i < 200'000; ++i) line += "gap 1 \"abcdefghij\" ";
+  const auto events = parseScript(line, error);
+  ASSERT_TRUE(events) << error.message;
+  EXPECT_EQ(events->size(), 2'000'001u);
+}
+
 TEST(ReplayScript, MalformedScriptsNameTheirLine) {
   struct Case {
     const char* script;
@@ -63,6 +76,11 @@ TEST(ReplayScript, MalformedScriptsNameTheirLine) {
   } cases[] = {
       {"\"abc", 1}, {"\"ok\"\n<Nope>", 2}, {"\n\nwait soon", 3}, {"gap -5", 1},
       {"jump", 1},  {"\"a\\n\"", 1},       {"shot", 1},          {"<Enter", 1},
+      // An unclosed '<' is refused on its own line, not matched with a later '>'.
+      {"\"a\" <Enter\n<Esc>", 1},
+      // Every wait and gap, and the script as a whole, stay within a virtual day.
+      {"wait 9223372036854775807", 1}, {"wait 99999999999", 1}, {"\ngap 86400001", 2},
+      {"wait 86400000\nwait 1", 2}, {"wait 86400000 \"a\"", 1}, {"gap 86400000 \"ab\"", 1},
   };
   for (const auto& c : cases) {
     ScriptError error;

@@ -8,6 +8,7 @@
 
 #include "platform/host/common/places.h"
 #include "replay.h"
+#include "script.h"
 #include "version.h"
 
 namespace {
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
       else if (arg == "--after") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);
-        if (*end || seconds < 0) return usage();
+        // At most a virtual day, as for the script's own waits; this also
+        // refuses inf and nan.
+        if (end == v || *end || !(seconds >= 0 && seconds <= brindell::kLongestScriptMs / 1000.0)) return usage();
         options.afterMicros = static_cast<std::int64_t>(seconds * 1e6);
       } else {
         int h, m, s;

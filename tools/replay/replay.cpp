@@ -53,28 +53,39 @@ void writeTrace(const HeadlessHost& host, const std::filesystem::path& file, con
 }  // namespace
 
 int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors) {
-  ScriptError error;
-  const auto events = parseScript(options.script, error);
-  if (!events) {
-    errors << options.scriptName << ":" << error.line << ": " << error.message << "\n";
-    return 2;
+  // The whole script is read once to refuse a malformed one before the run,
+  // then again as the run goes, a batch of events at a time.
+  {
+    ScriptReader check(options.script);
+    for (ScriptEvent e; check.next(e);) {
+    }
+    if (const auto& error = check.error()) {
+      errors << options.scriptName << ":" << error->line << ": " << error->message << "\n";
+      return 2;
+    }
   }
 
   HeadlessHost host(options.startTimeOfDay);
   host.echoTerminal(&out);
   Machine machine(host, options.dir);
   bool shotsOk = true;
-  for (const ScriptEvent& e : *events) {
-    switch (e.kind) {
-      case ScriptEvent::Kind::Key: host.pressAt(e.at, e.value); break;
-      case ScriptEvent::Kind::Shot:
-        host.at(e.at, [&machine, &errors, &shotsOk, file = std::filesystem::absolute(e.value)] {
-          shotsOk = writeShot(machine.screen(), file, errors) && shotsOk;
-        });
-        break;
-      case ScriptEvent::Kind::End: host.at(e.at, [] {}); break;
+  ScriptReader reader(options.script);
+  host.whenKeysRunOut([&] {
+    constexpr int kBatch = 4096;
+    int n = 0;
+    for (ScriptEvent e; n < kBatch && reader.next(e); ++n) {
+      switch (e.kind) {
+        case ScriptEvent::Kind::Key: host.pressAt(e.at, std::move(e.value)); break;
+        case ScriptEvent::Kind::Shot:
+          host.at(e.at, [&machine, &errors, &shotsOk, file = std::filesystem::absolute(e.value)] {
+            shotsOk = writeShot(machine.screen(), file, errors) && shotsOk;
+          });
+          break;
+        case ScriptEvent::Kind::End: host.at(e.at, [] {}); break;
+      }
     }
-  }
+    return n > 0;
+  });
   host.stopAfter(options.afterMicros);
 
   int status = 0;

@@ -27,134 +27,151 @@ constexpr std::array<NamedToken, 26> kKeyNames = {{
     {"Ins", NamedKey::Insert},  {"Del", NamedKey::Delete},
 }};
 
-class Parser {
- public:
-  Parser(std::string_view text, ScriptError& error) : text_(text), error_(error) {}
+constexpr std::int64_t kLongestMicros = kLongestScriptMs * 1000;
 
-  std::optional<std::vector<ScriptEvent>> run() {
-    while (skipSpace()) {
-      const char c = text_[pos_];
-      bool ok = c == '"' ? quoted() : c == '<' ? named() : word();
-      if (!ok) return std::nullopt;
-    }
-    events_.push_back({ScriptEvent::Kind::End, now_, {}});
-    return std::move(events_);
-  }
-
- private:
-  // Skips blanks, line ends and comments; false at the end of the text.
-  bool skipSpace() {
-    while (pos_ < text_.size()) {
-      const char c = text_[pos_];
-      if (c == '\n') {
-        ++line_;
-        ++pos_;
-      } else if (c == '#') {
-        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
-        ++pos_;
-      } else {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  bool fail(std::string message) {
-    error_ = {line_, std::move(message)};
-    return false;
-  }
-
-  void press(std::string key) {
-    events_.push_back({ScriptEvent::Kind::Key, now_, std::move(key)});
-    now_ += gap_;
-  }
-
-  bool quoted() {
-    const int start = line_;
-    ++pos_;
-    while (pos_ < text_.size() && text_[pos_] != '"') {
-      char c = text_[pos_++];
-      if (c == '\n') return fail("a quoted text must end on its line");
-      if (c == '\\') {
-        if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\\'))
-          return fail("only \\\" and \\\\ may follow a backslash");
-        c = text_[pos_++];
-      }
-      press(std::string(1, c));
-    }
-    if (pos_ >= text_.size()) {
-      line_ = start;
-      return fail("a quoted text is not closed");
-    }
-    ++pos_;
-    return true;
-  }
-
-  bool named() {
-    const std::size_t end = text_.find('>', pos_);
-    const std::string_view name = end == std::string_view::npos ? text_.substr(pos_) : text_.substr(pos_ + 1, end - pos_ - 1);
-    if (end == std::string_view::npos) return fail("'<' without '>'");
-    pos_ = end + 1;
-    for (const auto& k : kKeyNames) {
-      if (k.name == name) {
-        press(keyText(k.key, true));
-        return true;
-      }
-    }
-    return fail("unknown key <" + std::string(name) + ">");
-  }
-
-  std::string_view nextWord() {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    return text_.substr(start, pos_ - start);
-  }
-
-  bool number(std::string_view what, std::int64_t& out) {
-    const std::size_t lineEnd = text_.find('\n', pos_);
-    while (pos_ < text_.size() && pos_ < lineEnd && std::isblank(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    const std::string_view w = nextWord();
-    const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    if (w.empty() || ec != std::errc() || ptr != w.data() + w.size() || out < 0)
-      return fail(std::string(what) + " needs a number of milliseconds");
-    return true;
-  }
-
-  bool word() {
-    const std::string_view w = nextWord();
-    std::int64_t ms = 0;
-    if (w == "wait") {
-      if (!number("wait", ms)) return false;
-      now_ += ms * 1000;
-    } else if (w == "gap") {
-      if (!number("gap", ms)) return false;
-      gap_ = ms * 1000;
-    } else if (w == "shot") {
-      const std::size_t lineEnd = text_.find('\n', pos_);
-      while (pos_ < text_.size() && pos_ < lineEnd && std::isblank(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-      const std::string_view file = nextWord();
-      if (file.empty()) return fail("shot needs a file name");
-      events_.push_back({ScriptEvent::Kind::Shot, now_, std::string(file)});
-    } else {
-      return fail("unknown token '" + std::string(w) + "'");
-    }
-    return true;
-  }
-
-  std::string_view text_;
-  ScriptError& error_;
-  std::size_t pos_ = 0;
-  int line_ = 1;
-  std::int64_t now_ = 0;
-  std::int64_t gap_ = 100'000;
-  std::vector<ScriptEvent> events_;
-};
+bool isBlank(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
 
 }  // namespace
 
+bool ScriptReader::next(ScriptEvent& event) {
+  if (ended_ || error_) return false;
+  // Inside a quoted text every character is a key of its own.
+  if (quotedLine_) return quoted(event);
+  for (;;) {
+    if (!skipSpace()) {
+      ended_ = true;
+      event = {ScriptEvent::Kind::End, now_, {}};
+      return true;
+    }
+    const char c = text_[pos_];
+    if (c == '"') {
+      quotedLine_ = line_;
+      ++pos_;
+      return quoted(event);
+    }
+    if (c == '<') return named(event);
+    bool produced = false;
+    if (!word(event, produced)) return false;
+    if (produced) return true;
+  }
+}
+
+// Skips blanks, line ends and comments; false at the end of the text.
+bool ScriptReader::skipSpace() {
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (c == '\n') {
+      ++line_;
+      ++pos_;
+    } else if (c == '#') {
+      while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++pos_;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ScriptReader::fail(std::string message) {
+  error_ = ScriptError{line_, std::move(message)};
+  return false;
+}
+
+// Time only moves forward, and never past the script's last moment.
+bool ScriptReader::advance(std::int64_t micros) {
+  if (micros > kLongestMicros - now_) return fail("the script runs past a virtual day");
+  now_ += micros;
+  return true;
+}
+
+void ScriptReader::press(ScriptEvent& event, std::string key) { event = {ScriptEvent::Kind::Key, now_, std::move(key)}; }
+
+bool ScriptReader::quoted(ScriptEvent& event) {
+  if (pos_ >= text_.size()) {
+    line_ = quotedLine_;
+    return fail("a quoted text is not closed");
+  }
+  char c = text_[pos_++];
+  if (c == '"') {
+    quotedLine_ = 0;
+    return next(event);
+  }
+  if (c == '\n') return fail("a quoted text must end on its line");
+  if (c == '\\') {
+    if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\\'))
+      return fail("only \\\" and \\\\ may follow a backslash");
+    c = text_[pos_++];
+  }
+  press(event, std::string(1, c));
+  return advance(gap_);
+}
+
+bool ScriptReader::named(ScriptEvent& event) {
+  const std::size_t end = text_.find_first_of(">\n", pos_);
+  if (end == std::string_view::npos || text_[end] == '\n') return fail("'<' without '>'");
+  const std::string_view name = text_.substr(pos_ + 1, end - pos_ - 1);
+  pos_ = end + 1;
+  for (const auto& k : kKeyNames) {
+    if (k.name == name) {
+      press(event, keyText(k.key, true));
+      return advance(gap_);
+    }
+  }
+  return fail("unknown key <" + std::string(name) + ">");
+}
+
+void ScriptReader::skipBlanks() {
+  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+}
+
+std::string_view ScriptReader::nextWord() {
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  return text_.substr(start, pos_ - start);
+}
+
+bool ScriptReader::number(std::string_view what, std::int64_t& ms) {
+  skipBlanks();
+  const std::string_view w = nextWord();
+  const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), ms);
+  if (w.empty() || ec == std::errc::invalid_argument || ptr != w.data() + w.size() || ms < 0)
+    return fail(std::string(what) + " needs a number of milliseconds");
+  if (ec == std::errc::result_out_of_range || ms > kLongestScriptMs)
+    return fail(std::string(what) + " is longer than a virtual day (" + std::to_string(kLongestScriptMs) + " ms)");
+  return true;
+}
+
+bool ScriptReader::word(ScriptEvent& event, bool& produced) {
+  const std::string_view w = nextWord();
+  std::int64_t ms = 0;
+  if (w == "wait") return number("wait", ms) && advance(ms * 1000);
+  if (w == "gap") {
+    if (!number("gap", ms)) return false;
+    gap_ = ms * 1000;
+    return true;
+  }
+  if (w == "shot") {
+    skipBlanks();
+    const std::string_view file = nextWord();
+    if (file.empty()) return fail("shot needs a file name");
+    event = {ScriptEvent::Kind::Shot, now_, std::string(file)};
+    produced = true;
+    return true;
+  }
+  return fail("unknown token '" + std::string(w) + "'");
+}
+
 std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, ScriptError& error) {
-  return Parser(text, error).run();
+  ScriptReader reader(text);
+  std::vector<ScriptEvent> events;
+  for (ScriptEvent e; reader.next(e);) events.push_back(std::move(e));
+  if (reader.error()) {
+    error = *reader.error();
+    return std::nullopt;
+  }
+  return events;
 }
 
 }  // namespace brindell

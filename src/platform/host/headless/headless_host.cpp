@@ -5,11 +5,13 @@
 namespace brindell {
 
 void HeadlessHost::pressAt(std::int64_t at, std::string key) {
-  keys_.push_back({std::max(at, lastKeyTime()), std::move(key), {}});
+  lastAt_ = std::max(at, lastAt_);
+  keys_.push_back({lastAt_, std::move(key), {}});
 }
 
 void HeadlessHost::at(std::int64_t t, std::function<void()> action) {
-  keys_.push_back({std::max(t, lastKeyTime()), {}, std::move(action)});
+  lastAt_ = std::max(t, lastAt_);
+  keys_.push_back({lastAt_, {}, std::move(action)});
 }
 
 void HeadlessHost::type(std::string_view keys, std::int64_t gap) {
@@ -22,14 +24,25 @@ void HeadlessHost::type(std::string_view keys, std::int64_t gap) {
 
 void HeadlessHost::waitUntil(std::int64_t t) { clock_ = std::max(clock_, t); }
 
+// Whether the next scripted key is due now, refilling the script once it
+// has all been handed over.
+bool HeadlessHost::nextKeyDue() {
+  if (next_ == keys_.size() && refill_) {
+    keys_.clear();
+    next_ = 0;
+    if (!refill_()) refill_ = nullptr;
+  }
+  return next_ < keys_.size() && keys_[next_].at <= clock_;
+}
+
 void HeadlessHost::pollInput(std::int64_t t, KeySink& sink) {
   clock_ = std::max(clock_, t);
-  while (next_ < keys_.size() && keys_[next_].at <= clock_) {
+  while (nextKeyDue()) {
     const Key k = keys_[next_++];  // a copy: an action may schedule more
     if (k.action) k.action();
     else sink.keyPressed(k.text);
   }
-  if (stopAfter_ && next_ == keys_.size() && clock_ > lastKeyTime() + *stopAfter_) throw RunStopped{};
+  if (stopAfter_ && next_ == keys_.size() && !refill_ && clock_ > lastKeyTime() + *stopAfter_) throw RunStopped{};
 }
 
 }  // namespace brindell

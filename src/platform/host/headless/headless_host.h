@@ -36,13 +36,15 @@ class HeadlessHost final : public Host {
   void at(std::int64_t when, std::function<void()> action);
   // Presses keys one after another, gap microseconds apart, after the last one queued.
   void type(std::string_view keys, std::int64_t gap = 100'000);
+  // Called when every scripted key has been handed over, to schedule more;
+  // returns whether it did. So a long script need not be held all at once.
+  void whenKeysRunOut(std::function<bool()> refill) { refill_ = std::move(refill); }
   // Ends the run (RunStopped) this long after the last scripted key;
   // nullopt lets it run for ever.
   void stopAfter(std::optional<std::int64_t> micros) { stopAfter_ = micros; }
-  std::int64_t lastKeyTime() const { return keys_.empty() ? 0 : keys_.back().at; }
+  std::int64_t lastKeyTime() const { return lastAt_; }
   // Copies the program's terminal output to a stream as it comes.
   void echoTerminal(std::ostream* out) { echo_ = out; }
-  bool keysLeft() const { return next_ < keys_.size(); }
 
   std::int64_t now() override { return clock_; }
   void waitUntil(std::int64_t t) override;
@@ -70,8 +72,12 @@ class HeadlessHost final : public Host {
     std::string text;
     std::function<void()> action;  // when set, runs instead of a key press
   };
+  bool nextKeyDue();
+
   std::vector<Key> keys_;
   std::size_t next_ = 0;
+  std::int64_t lastAt_ = 0;
+  std::function<bool()> refill_;
   std::int64_t clock_ = 0;
   std::optional<std::int64_t> stopAfter_ = 60'000'000;
   double startTimeOfDay_;
