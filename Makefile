@@ -4,8 +4,10 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-sanitize bench install package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench install package clean
 
 all: build
 
@@ -35,6 +37,19 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS each, from its seed corpus in tests/fuzz/;
+# what a run finds is left in $(FUZZ_BUILD)/ as crash-* or timeout-* files.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDELL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_data_file fuzz_music fuzz_script
+	@failed=0; for t in data_file music script; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t && cp -n tests/fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
+	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	  (cd $(FUZZ_BUILD) && ./fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	     -artifact_prefix=fuzz_$$t- corpus/$$t >fuzz_$$t.log 2>&1) || failed=1; \
+	  grep -E '^(stat::number_of_executed_units|SUMMARY|.*Test unit written)' $(FUZZ_BUILD)/fuzz_$$t.log; \
+	done; exit $$failed
+
 bench: build
 	@bench/run-all $(BUILD)
 
@@ -47,4 +62,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
