@@ -7,7 +7,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench install package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench install package format format-check lint clean
 
 all: build
 
@@ -49,6 +49,20 @@ fuzz: deps
 	     -artifact_prefix=fuzz_$$t- corpus/$$t >fuzz_$$t.log 2>&1) || failed=1; \
 	  grep -E '^(stat::number_of_executed_units|SUMMARY|.*Test unit written)' $(FUZZ_BUILD)/fuzz_$$t.log; \
 	done; exit $$failed
+
+# The code's style, as .clang-format describes it; format-check is CI's check.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	@clang-format -i $(SOURCES)
+format-check:
+	@clang-format --dry-run -Werror $(SOURCES)
+
+# clang-tidy with the checks of .clang-tidy, over every source the build compiles.
+lint: configure
+	@cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -warnings-as-errors='*' '^$(CURDIR)/(src|tools|tests|bench)/' \
+	  >$(BUILD)/lint.log 2>&1 || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; exit 1; }
+	@echo "lint: clean"
 
 bench: build
 	@bench/run-all $(BUILD)
