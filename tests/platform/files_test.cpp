@@ -61,8 +61,8 @@ TEST_F(MemoryImage, FailedLoadsReportTheirNumberAndWriteNothingPastTheArray) {
   } cases[] = {
       {"other marker", {0x00, 9, 9, 9, 9, 4, 0, 1, 0, 2, 0}, 0, {1, 2, -1, -1}},
       {"short header", {0xFD, 0, 0, 0, 0, 4}, 54, {-1, -1, -1, -1}},
-      // The bytes that were there are stored before the failure.
-      {"short payload", {0xFD, 0, 0, 0, 0, 8, 0, 5, 0, 6}, 54, {5, static_cast<std::int16_t>(0xFF06), -1, -1}},
+      // A file that ends early changes nothing, not even its first words.
+      {"short payload", {0xFD, 0, 0, 0, 0, 8, 0, 5, 0, 6}, 54, {-1, -1, -1, -1}},
       // An odd length stores the last word's low byte and keeps its high byte.
       {"odd length", {0xFD, 0, 0, 0, 0, 3, 0, 5, 0, 0x22, 0x33}, 0, {5, static_cast<std::int16_t>(0xFF22), -1, -1}},
       {"longer than the array", {0xFD, 0, 0, 0, 0, 10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0}, 54, {-1, -1, -1, -1}},
