@@ -17,6 +17,8 @@ namespace brindell {
 namespace {
 
 constexpr std::size_t kLayoutBytes = kTreeRows * 2;
+// The dialog blanks the right area and the left panel, one pixel wider.
+constexpr Rect kDialogAreas[] = {{240, 0, 639, 349}, {0, 60, 240, 310}};
 constexpr int kListingRow = 7;
 // The listing leaves the rows below it to the menu line, a prompt and a message.
 constexpr int kListingRows = kTextRows - kListingRow + 1 - 3;
@@ -36,14 +38,6 @@ bool attempt(Program& p, Operation operation) {
   const bool ok = p.state.errorExpected == 1;
   p.state.errorExpected = 0;
   return ok;
-}
-
-bool endsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && upperCase(text.substr(text.size() - tail.size())) == upperCase(tail);
 }
 
 // A message under the prompt. Success goes straight back to the dialog
@@ -66,7 +60,7 @@ void saveLayout(Program& p) {
   std::string name = upperCase(m.lineInput("Enter tree layout filename: "));
   const bool ok = attempt(p, [&] {
     checkLayoutName(p, name);
-    if (!endsWith(name, ".TRE")) name += ".TRE";
+    if (!name.ends_with(".TRE")) name += ".TRE";
     if (p.state.errorExpected == 1) m.bsave(name, p.state.TreeLayout, 0, kLayoutBytes);
   });
   report(p, ok, "< Successful >", "< Unable to create file >");
@@ -78,7 +72,7 @@ void saveLayout(Program& p) {
 void loadLayout(Program& p) {
   Machine& m = p.machine;
   std::string name = m.lineInput("Enter tree layout filename: ");
-  if (!endsWithIgnoringCase(name, ".tre")) name += ".tre";
+  if (!upperCase(name).ends_with(".TRE")) name += ".tre";
   const bool ok = attempt(p, [&] { m.bload(name, p.state.TreeLayout, 0, Machine::Overlong::ReadWhatFits); });
   report(p, ok, "< Successful >", "< File not found >");
 }
@@ -90,8 +84,7 @@ constexpr Dialog kLoadDialog = {{"C", ") Change directory,  (", "L", ") Load tre
 
 void drawDialogScreen(Program& p, const Dialog& d) {
   Machine& m = p.machine;
-  m.fillBox(240, 0, 639, 349, colour::kBlack);
-  m.fillBox(0, 60, 240, 310, colour::kBlack);
+  for (const Rect& r : kDialogAreas) m.fillBox(r.x1, r.y1, r.x2, r.y2, colour::kBlack);
   m.locate(6, 1);
   m.color(colour::kLightGrey);
   m.print("Tree layouts (*.TRE) in current directory:");
