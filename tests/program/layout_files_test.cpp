@@ -261,6 +261,15 @@ TEST(LayoutFiles, ASaveThatCannotBeWrittenReportsItAndChangesNothing) {
   EXPECT_TRUE(fs::is_directory(r.dir / "TREE1.TRE"));
   EXPECT_EQ(r.entries(), 1u);  // no scratch file left
   EXPECT_EQ(r.state().errorExpected, 0);
+
+  Files old;  // an old file, and a save whose writing fails
+  const auto before = layoutFile(4, {1, 0, 2, 0});
+  old.write("FIR.TRE", before);
+  fs::create_directory(old.dir / ".FIR.TRE.saving");  // where the save would write first
+  old.type("sfir\r");
+  EXPECT_FALSE(old.run(saveLayoutDialog));
+  EXPECT_EQ(old.text(12, 1, 25), "< Unable to create file >");
+  EXPECT_EQ(old.read("FIR.TRE"), before);
 }
 
 TEST(LayoutFiles, OtherKeysRedrawTheDialogSilentlyAndF1WorksWhileTyping) {
