@@ -1,6 +1,7 @@
 // The outline editor: the keypad moves a cursor row and widens or narrows
 // it, and every pass writes the cursor's width into its row.
 #include "assets/catalogue.h"
+#include "layout/layout_files.h"
 #include "layout/layout_stage.h"
 #include "ui/frame.h"
 #include "ui/keys.h"
@@ -107,12 +108,22 @@ void LayoutStage(Program& p) {
       s.StageResult = kQuit;
       clickSound(p);
       return;
+    } else if (key == "S" || key == "L") {
+      // The dialogs may draw anywhere; the screen is drawn afresh from the
+      // outline, and a loaded outline is kept from the cursor until D.
+      clickSound(p);
+      if (key == "S") {
+        saveLayoutDialog(p);
+      } else {
+        loadLayoutDialog(p);
+        e.moveOnly = 1;
+      }
+      drawEditorScreen(p, e);
     } else if (key == "F") {
       clickSound(p);
       foliageStep(p);
       return;
     }
-    // S and L open the layout-file dialogs, which are not built yet.
   }
 }
 

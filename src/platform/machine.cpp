@@ -17,7 +17,7 @@ constexpr std::int64_t kMaxLagMicros = 50'000;
 }  // namespace
 
 Machine::Machine(Host& host, std::filesystem::path folder)
-    : host_(host), speaker_(std::make_unique<Speaker>()), folder_(std::move(folder)) {
+    : host_(host), speaker_(std::make_unique<Speaker>()), folder_(folderPath(folder)) {
   emu_ = host_.now();
   lastSync_ = emu_;
   nextSync_ = emu_ + kBatchMicros;

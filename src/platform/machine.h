@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -26,8 +27,11 @@ namespace err {
 inline constexpr int kIllegalCall = 5;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kShortFile = 54;
+inline constexpr int kDeviceIO = 57;
 inline constexpr int kDiskFull = 61;
+inline constexpr int kBadFileName = 64;
 inline constexpr int kFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
 }  // namespace err
 
 class Machine final : public KeySink {
@@ -73,6 +77,12 @@ class Machine final : public KeySink {
 
   // Keyboard: one key without waiting, empty when none.
   std::string inkey();
+  // A typed line on the graphics screen: prints the prompt at the text
+  // position and echoes the typing in the text colour, with a cursor cell.
+  // Printable characters only, as many as fit on the row; Backspace erases
+  // the last one, Esc the whole line, Enter ends it and moves to the next
+  // row. Every key passes a step boundary, so F1 works while typing.
+  std::string lineInput(std::string_view prompt);
   void onF1(std::function<void()> handler) { f1_.install(std::move(handler)); }
   void setF1Trap(Trap trap);
   Trap f1Trap() const { return f1_.trap(); }
@@ -90,12 +100,29 @@ class Machine final : public KeySink {
   void setPlayTrap(Trap trap);
   Trap playTrap() const { return queueLow_.trap(); }
 
-  // Memory-image files in the machine's current folder; names are matched
-  // whatever their case.
-  void bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start);
+  // Memory-image files, by a name relative to the machine's current folder
+  // or absolute; every part of it is matched whatever its case. A load
+  // stores nothing unless the whole payload is there. A payload longer than
+  // the array from `start` is refused, or read as far as the array goes.
+  enum class Overlong { Refuse, ReadWhatFits };
+  void bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start,
+             Overlong overlong = Overlong::Refuse);
+  // Replaces an existing file of any case; a failed save leaves it as it was.
   void bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start,
              std::size_t bytes);
+
+  // The current folder: the machine's own, never the process's.
   const std::filesystem::path& folder() const { return folder_; }
+  // Prints the folder's entries that match a pattern of * and ? at the text
+  // position, in at most `rows` rows; fails when nothing matches.
+  void files(std::string_view pattern, int rows = kTextRows);
+  // Relative, absolute or ".."; fails for an empty path or no such folder.
+  void chdir(std::string_view path);
+  // Bytes free on the current folder's file system.
+  std::uintmax_t freeSpace();
+  // For pictures that are the same on every computer: the free space the
+  // machine reports from now on, whatever the file system says.
+  void pinFreeSpace(std::uintmax_t bytes) { pinnedFree_ = bytes; }
 
   // From the host.
   void keyPressed(std::string_view key) override;
@@ -112,6 +139,8 @@ class Machine final : public KeySink {
   std::int64_t batch();
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
   std::filesystem::path resolve(std::string_view name) const;
+  static std::filesystem::path folderPath(const std::filesystem::path& path);  // absolute, normal, no end slash
+  std::optional<std::uintmax_t> freeBytes() const;
   // music
   void startSound();
   void advanceMusic();
@@ -137,6 +166,7 @@ class Machine final : public KeySink {
   double startTimeOfDay_ = 0;
   std::mt19937 random_{0};
   std::filesystem::path folder_;
+  std::optional<std::uintmax_t> pinnedFree_;
 };
 
 }  // namespace brindell

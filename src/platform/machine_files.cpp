@@ -1,5 +1,6 @@
 // Memory-image files: a 7-byte header (marker, segment and offset words,
 // payload length) and the payload, little-endian words.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -9,64 +10,91 @@
 
 namespace brindell {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr std::size_t kHeaderBytes = 7;
 constexpr unsigned char kMarker = 0xFD;
 
 bool sameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The entry of `dir` that is `part` whatever its case: the exact name when
+// it exists, else the first such name in sorted order, else `part` as given.
+fs::path withCaseOf(const fs::path& dir, const fs::path& part) {
+  std::error_code ec;
+  if (part.empty() || part == "." || part == ".." || fs::exists(dir / part, ec)) return dir / part;
+  const std::string wanted = part.string();
+  std::optional<fs::path> best;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const fs::path name = entry.path().filename();
+    if (sameName(name.string(), wanted) && (!best || name < *best)) best = name;
+  }
+  return dir / best.value_or(part);
+}
+
+// The PC knew no names that are empty or begin with a dot; here they would
+// be hidden files that no listing shows.
+bool plainName(std::string_view name) {
+  const std::string leaf = fs::path(name).filename().string();
+  return !leaf.empty() && leaf.front() != '.';
 }
 
 }  // namespace
 
-// The program's files come from a PC whose names ignore case; on a file
-// system that tells case apart, an existing file of any case is found.
-std::filesystem::path Machine::resolve(std::string_view name) const {
-  namespace fs = std::filesystem;
-  const fs::path wanted = folder_ / fs::path(name);
-  std::error_code ec;
-  if (fs::exists(wanted, ec)) return wanted;
-  const fs::path parent = wanted.parent_path();
-  const std::string leaf = wanted.filename().string();
-  for (const auto& entry : fs::directory_iterator(parent, ec)) {
-    if (sameName(entry.path().filename().string(), leaf)) return entry.path();
-  }
-  return wanted;
+fs::path Machine::folderPath(const fs::path& path) {
+  fs::path out = fs::absolute(path).lexically_normal();
+  if (!out.has_filename() && out != out.root_path()) out = out.parent_path();
+  return out;
 }
 
-void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start) {
+// The program's files come from a PC whose names ignore case; on a file
+// system that tells case apart, each part of a name finds an existing
+// entry of any case.
+fs::path Machine::resolve(std::string_view name) const {
+  const fs::path typed(name);
+  fs::path out = typed.is_absolute() ? typed.root_path() : folder_;
+  for (const fs::path& part : typed.relative_path()) out = withCaseOf(out, part);
+  return out;
+}
+
+void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start, Overlong overlong) {
   boundary();
-  std::ifstream in(resolve(name), std::ios::binary);
-  if (!in || std::filesystem::is_directory(resolve(name))) return fail(err::kFileNotFound);
+  if (!plainName(name)) return fail(err::kBadFileName);
+  if (start > dest.size()) return fail(err::kIllegalCall);
+  const fs::path file = resolve(name);
+  std::error_code ec;
+  std::ifstream in(file, std::ios::binary);
+  if (!in || fs::is_directory(file, ec)) return fail(err::kFileNotFound);
   std::array<unsigned char, kHeaderBytes> header{};
   in.read(reinterpret_cast<char*>(header.data()), header.size());
   if (static_cast<std::size_t>(in.gcount()) < kHeaderBytes) return fail(err::kShortFile);
   const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
-  // Never write past the array: a payload that would is refused whole.
-  if (start > dest.size() || length > (dest.size() - start) * 2) return fail(err::kShortFile);
-  std::vector<unsigned char> payload(length);
-  in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(length));
-  const auto got = static_cast<std::size_t>(in.gcount());
-  // Bytes that were there are stored even when the file is short; an odd
-  // count leaves the high byte of the last word it reaches.
-  for (std::size_t k = 0; k < got; ++k) {
+  // Never write past the array.
+  const std::size_t room = (dest.size() - start) * 2;
+  if (length > room && overlong == Overlong::Refuse) return fail(err::kShortFile);
+  // The whole payload is read before any of it is stored, so a file that
+  // ends early changes nothing.
+  std::vector<unsigned char> payload(std::min(length, room));
+  in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+  if (static_cast<std::size_t>(in.gcount()) < payload.size()) return fail(err::kShortFile);
+  // An odd count keeps the high byte of the last word it reaches.
+  for (std::size_t k = 0; k < payload.size(); ++k) {
     auto word = static_cast<std::uint16_t>(dest[start + k / 2]);
     word = (k % 2) ? static_cast<std::uint16_t>((word & 0x00ff) | (payload[k] << 8))
                    : static_cast<std::uint16_t>((word & 0xff00) | payload[k]);
     dest[start + k / 2] = static_cast<std::int16_t>(word);
   }
-  if (got < length) fail(err::kShortFile);
 }
 
 void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start,
                     std::size_t bytes) {
   boundary();
-  namespace fs = std::filesystem;
+  if (!plainName(name)) return fail(err::kBadFileName);
   if (start > src.size() || bytes > (src.size() - start) * 2 || bytes > 0xffff) return fail(err::kIllegalCall);
   std::vector<unsigned char> data{kMarker, 0, 0, 0, 0, static_cast<unsigned char>(bytes & 0xff),
                                   static_cast<unsigned char>(bytes >> 8)};
@@ -75,21 +103,24 @@ void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
     data.push_back(static_cast<unsigned char>((k % 2) ? word >> 8 : word & 0xff));
   }
   // Write beside the target, then rename over it: a failed save never
-  // damages the file that was there.
+  // damages the file that was there and leaves no scratch file behind.
   const fs::path target = resolve(name);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".saving");
+  fs::path temp = target;
+  std::string scratch = ".";
+  scratch += target.filename().string();
+  scratch += ".saving";
+  temp.replace_filename(scratch);
+  std::error_code ec;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return fail(err::kFileAccess);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     out.close();
     if (!out) {
-      std::error_code ec;
       fs::remove(temp, ec);
       return fail(err::kDiskFull);
     }
   }
-  std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {
     fs::remove(temp, ec);

@@ -23,9 +23,8 @@ bool names(std::string_view printed, std::string_view key) {
 void printMenuLine(Program& p, int row, int column, const MenuLine& line) {
   Machine& m = p.machine;
   m.locate(row, column);
-  const bool two = !line.key2.empty();
-  const std::string_view parts[] = {"(", line.key, line.label, line.key2, line.label2};
-  const std::size_t count = two ? 5 : 3;
+  const std::string_view parts[] = {"(", line.key, line.label, line.key2, line.label2, line.key3, line.label3};
+  const std::size_t count = line.key3.empty() ? (line.key2.empty() ? 3 : 5) : 7;
   for (std::size_t i = 0; i < count; ++i) {
     m.color(i % 2 ? colour::kWhite : colour::kLightGrey);
     m.print(parts[i], i + 1 == count);
@@ -46,7 +45,7 @@ void printMenu(Program& p, const Menu& menu) {
 
 bool offers(const Menu& menu, std::string_view key) {
   for (const MenuLine& line : menu.lines)
-    if (names(line.key, key) || names(line.key2, key)) return true;
+    if (names(line.key, key) || names(line.key2, key) || names(line.key3, key)) return true;
   return false;
 }
 

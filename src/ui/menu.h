@@ -3,8 +3,8 @@
 // answers to, so the two cannot drift apart.
 //
 // A line prints "(" in light grey, then its key in white and its label in
-// light grey; a line with a second key (the finish line) goes on with that
-// key in white and its label in light grey. A printed key such as "A/B"
+// light grey; a line with more keys (the finish line, the file dialogs' line)
+// goes on with each further key in white and its label in light grey. A printed key such as "A/B"
 // stands for the keys "A" and "B".
 #include <span>
 #include <string>
@@ -19,6 +19,8 @@ struct MenuLine {
   std::string_view label;
   std::string_view key2 = {};
   std::string_view label2 = {};
+  std::string_view key3 = {};
+  std::string_view label3 = {};
 };
 
 struct Menu {

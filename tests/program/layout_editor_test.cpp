@@ -129,7 +129,7 @@ TEST(LayoutEditor, OtherKeysAndTheKeypadWithoutNumLockDoNothing) {
   Rig r;
   for (NamedKey k : {NamedKey::Keypad4, NamedKey::Keypad2, NamedKey::Keypad7, NamedKey::Up})
     r.press(keyText(k, false));
-  r.type("xz0sl");  // the file dialogs are not there yet: S and L do nothing either
+  r.type("xz0");
   r.run(LayoutStage);
   EXPECT_EQ(r.state().TreeLayout[0], 1);
   EXPECT_EQ(r.state().TreeLayout[1], 0);

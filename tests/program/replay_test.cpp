@@ -150,6 +150,25 @@ TEST(Replay, AShotOfTheTitleScreenHoldsItsColourNumbers) {
   EXPECT_NE(run.trace().find(" stopped\n"), std::string::npos);
 }
 
+TEST(Replay, APinnedFreeSpaceMakesListingPicturesRepeatable) {
+  // The save dialog lists the folder, whose one layout file fills a row;
+  // the free space is on the row below (y 112 to 125).
+  auto shot = [](std::optional<std::uintmax_t> free) {
+    ReplayRun run;
+    std::ofstream(run.dir / "FIR.TRE") << "x";
+    run.options.freeBytes = free;
+    run.options.shot = run.dir / "dialog.png";
+    run.options.afterMicros = 0;
+    run.go("wait 9500 \"s\" wait 500");
+    const auto px = readShot(run.dir / "dialog.png");
+    return std::vector<int>(px.begin() + 112 * 640, px.begin() + 126 * 640);
+  };
+  const auto once = shot(1457664);
+  EXPECT_EQ(shot(1457664), once);
+  EXPECT_NE(shot(720), once);
+  EXPECT_TRUE(std::any_of(once.begin(), once.end(), [](int c) { return c == 8; }));
+}
+
 TEST(Replay, TheProgramsOwnStatusAndTraceComeBack) {
   ReplayRun run;
   EXPECT_EQ(run.go("wait 10000 \"q\" wait 1000 \"x\""), 0);

@@ -1,6 +1,7 @@
 // brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS]
-//                 [--start HH:MM:SS] SCRIPT
+//                 [--start HH:MM:SS] [--free BYTES] SCRIPT
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS] "
-    "[--start HH:MM:SS] SCRIPT\n";
+    "[--start HH:MM:SS] [--free BYTES] SCRIPT\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--after" || arg == "--start") {
+    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--after" || arg == "--start" ||
+        arg == "--free") {
       const char* v = value();
       if (!v) return usage();
       if (arg == "--dir") options.dir = v;
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
         // refuses inf and nan.
         if (end == v || *end || !(seconds >= 0 && seconds <= brindell::kLongestScriptMs / 1000.0)) return usage();
         options.afterMicros = static_cast<std::int64_t>(seconds * 1e6);
+      } else if (arg == "--free") {
+        char* end = nullptr;
+        const unsigned long long bytes = std::strtoull(v, &end, 10);
+        if (*end || *v < '0' || *v > '9') return usage();
+        options.freeBytes = bytes;
       } else {
         int h, m, s;
         char tail;

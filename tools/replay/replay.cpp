@@ -68,6 +68,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   HeadlessHost host(options.startTimeOfDay);
   host.echoTerminal(&out);
   Machine machine(host, options.dir);
+  if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
   bool shotsOk = true;
   ScriptReader reader(options.script);
   host.whenKeysRunOut([&] {

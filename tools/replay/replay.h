@@ -16,6 +16,9 @@ struct ReplayOptions {
   std::optional<std::filesystem::path> trace;
   std::int64_t afterMicros = 5'000'000;
   double startTimeOfDay = 12 * 3600.0;
+  // The free space the folder listings show, for pictures that are the same
+  // on every computer; unset, the file system's own figure.
+  std::optional<std::uintmax_t> freeBytes;
   std::string script;
   std::string scriptName = "script";
 };

@@ -1,0 +1,108 @@
+// The machine's current folder: changing it, listing it on the screen, and
+// names with folder parts in any case. The process's own folder never moves.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/listing.h"
+#include "platform/machine.h"
+#include "support/rig.h"
+
+namespace brindell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder : ::testing::Test {
+  fs::path dir = testing::freshFolder();
+  HeadlessHost host;
+  Machine machine{host, dir};
+  std::vector<int> errors;
+
+  Folder() {
+    machine.onError([this](int code) { errors.push_back(code); });
+    machine.screenGraphics();
+  }
+  ~Folder() override { fs::remove_all(dir); }
+  void touch(const fs::path& name) { std::ofstream(dir / name) << "x"; }
+  std::string text(int row, int column, int length) const {
+    return testing::readText(machine.screen(), row, column, length);
+  }
+};
+
+TEST_F(Folder, ChangesRelativeAbsoluteAndUpWithoutMovingTheProcess) {
+  const fs::path cwd = fs::current_path();
+  fs::create_directories(dir / "Trees" / "Big");
+  struct Step { std::string path; fs::path now; } steps[] = {
+      {"Trees", dir / "Trees"},
+      {"big/", dir / "Trees" / "Big"},  // any case, a closing slash
+      {"..", dir / "Trees"},
+      {"../Trees/./Big/../..", dir},
+      {(dir / "Trees").string(), dir / "Trees"},
+      {"/", "/"},
+  };
+  for (const auto& s : steps) {
+    machine.chdir(s.path);
+    EXPECT_EQ(machine.folder(), s.now) << s.path;
+  }
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(fs::current_path(), cwd);
+}
+
+TEST_F(Folder, AChangeThatFailsLeavesTheFolder) {
+  touch("file.tre");
+  for (const char* path : {"", "nowhere", "file.tre", "Trees/../../nowhere"}) {
+    errors.clear();
+    machine.chdir(path);
+    EXPECT_EQ(errors, std::vector<int>{err::kPathNotFound}) << path;
+    EXPECT_EQ(machine.folder(), dir) << path;
+  }
+}
+
+TEST_F(Folder, ListsTheMatchesSortedWithFoldersMarkedAndHiddenNamesLeftOut) {
+  for (const char* n : {"tree2.tre", "TREE1.TRE", "notes.txt", ".hidden.tre", ".TREE1.TRE.saving"}) touch(n);
+  fs::create_directory(dir / "OLD.TRE");
+  machine.pinFreeSpace(1457664);
+  machine.locate(7, 1);
+  machine.files("*.tre");
+  EXPECT_TRUE(errors.empty());
+  const std::string path = fitPath(dir.string(), 80);  // the test's folder name is long
+  EXPECT_EQ(text(7, 1, static_cast<int>(path.size())), path);
+  EXPECT_EQ(text(8, 1, 54), "OLD     .TRE<DIR> TREE1   .TRE      tree2   .tre      ");
+  EXPECT_EQ(text(9, 1, 20), " 1457664 Bytes free ");
+  EXPECT_EQ(machine.screen().row(), 10);
+  EXPECT_EQ(machine.freeSpace(), 1457664u);
+}
+
+TEST_F(Folder, ListingNothingShowsThePathAndFails) {
+  touch("notes.txt");
+  machine.locate(3, 5);  // not at the start of a row: the listing starts on the next
+  machine.files("*.tre");
+  EXPECT_EQ(errors, std::vector<int>{err::kFileNotFound});
+  const std::string path = fitPath(dir.string(), 80);
+  EXPECT_EQ(text(4, 1, static_cast<int>(path.size())), path);
+  EXPECT_EQ(machine.screen().row(), 5);
+  EXPECT_EQ(text(5, 1, 10), "          ");
+}
+
+TEST_F(Folder, TheRealFreeSpaceIsTheFileSystems) {
+  const auto bytes = machine.freeSpace();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_NEAR(static_cast<double>(bytes), static_cast<double>(fs::space(dir).available), 64.0 * 1024 * 1024);
+}
+
+TEST_F(Folder, NamesWithFolderPartsFindTheirFilesInAnyCase) {
+  fs::create_directories(dir / "Trees");
+  std::array<std::int16_t, 2> words = {5, -6};
+  machine.bsave("trees/STAR.TRE", words, 0, 4);
+  EXPECT_TRUE(fs::exists(dir / "Trees" / "STAR.TRE"));
+  std::array<std::int16_t, 2> back{};
+  machine.bload((dir / "TREES" / "star.tre").string(), back, 0);
+  EXPECT_EQ(back, words);
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace brindell
