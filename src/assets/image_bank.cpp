@@ -3,7 +3,9 @@
 namespace brindell {
 
 void loadImageBank(Machine& machine, ImageBank& bank, const std::filesystem::path& folder) {
-  machine.bload(folder.empty() ? std::string(kImageBankFile) : (folder / kImageBankFile).string(), bank, 0);
+  // A payload that stops before the last picture's end is no picture bank.
+  machine.bload(folder.empty() ? std::string(kImageBankFile) : (folder / kImageBankFile).string(), bank, 0,
+                Machine::Overlong::Refuse, (catalogue::kLastPictureWord + 1) * 2);
 }
 
 }  // namespace brindell

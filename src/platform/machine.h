@@ -34,6 +34,9 @@ inline constexpr int kFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace err
 
+// The kinds of folder entry a name may be looked up as.
+enum class EntryKind { File, Folder };
+
 class Machine final : public KeySink {
  public:
   // Emulated time each keyboard poll and clock read costs, and how often the
@@ -101,12 +104,13 @@ class Machine final : public KeySink {
   Trap playTrap() const { return queueLow_.trap(); }
 
   // Memory-image files, by a name relative to the machine's current folder
-  // or absolute; every part of it is matched whatever its case. A load
-  // stores nothing unless the whole payload is there. A payload longer than
-  // the array from `start` is refused, or read as far as the array goes.
+  // or absolute; every part of it is matched whatever its case. Only regular
+  // files load. A load stores nothing unless the whole payload is there. A
+  // payload longer than the array from `start` is refused, or read as far as
+  // the array goes; one shorter than `required` bytes is refused.
   enum class Overlong { Refuse, ReadWhatFits };
   void bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start,
-             Overlong overlong = Overlong::Refuse);
+             Overlong overlong = Overlong::Refuse, std::size_t required = 0);
   // Replaces an existing file of any case; a failed save leaves it as it was.
   void bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start,
              std::size_t bytes);
@@ -138,7 +142,9 @@ class Machine final : public KeySink {
   void sync();
   std::int64_t batch();
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
-  std::filesystem::path resolve(std::string_view name) const;
+  // `last`: what the name's last part should be when several entries differ
+  // only in case.
+  std::filesystem::path resolve(std::string_view name, EntryKind last) const;
   static std::filesystem::path folderPath(const std::filesystem::path& path);  // absolute, normal, no end slash
   std::optional<std::uintmax_t> freeBytes() const;
   // music

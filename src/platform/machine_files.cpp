@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "platform/machine.h"
@@ -23,18 +26,25 @@ bool sameName(const std::string& a, const std::string& b) {
   });
 }
 
-// The entry of `dir` that is `part` whatever its case: the exact name when
-// it exists, else the first such name in sorted order, else `part` as given.
-fs::path withCaseOf(const fs::path& dir, const fs::path& part) {
-  std::error_code ec;
-  if (part.empty() || part == "." || part == ".." || fs::exists(dir / part, ec)) return dir / part;
+// The entry of `dir` that is `part` whatever its case. Of several, one of
+// the kind wanted (a folder for the parts before the last) comes first, then
+// the exact name, then the first in sorted order, so the choice never
+// depends on the order the folder lists them in; `part` as given when none.
+fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
+  if (part.empty() || part == "." || part == "..") return dir / part;
   const std::string wanted = part.string();
-  std::optional<fs::path> best;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+  auto rank = [&](const fs::directory_entry& entry) {
+    std::error_code ec;
+    const bool right = want == EntryKind::Folder ? entry.is_directory(ec) : entry.is_regular_file(ec);
     const fs::path name = entry.path().filename();
-    if (sameName(name.string(), wanted) && (!best || name < *best)) best = name;
+    return std::tuple(!right, name != part, name);
+  };
+  std::error_code ec;
+  std::optional<fs::directory_entry> best;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (sameName(entry.path().filename().string(), wanted) && (!best || rank(entry) < rank(*best))) best = entry;
   }
-  return dir / best.value_or(part);
+  return best ? best->path() : dir / part;
 }
 
 // The PC knew no names that are empty or begin with a dot; here they would
@@ -55,21 +65,26 @@ fs::path Machine::folderPath(const fs::path& path) {
 // The program's files come from a PC whose names ignore case; on a file
 // system that tells case apart, each part of a name finds an existing
 // entry of any case.
-fs::path Machine::resolve(std::string_view name) const {
+fs::path Machine::resolve(std::string_view name, EntryKind last) const {
   const fs::path typed(name);
+  const fs::path parts = typed.relative_path();
   fs::path out = typed.is_absolute() ? typed.root_path() : folder_;
-  for (const fs::path& part : typed.relative_path()) out = withCaseOf(out, part);
+  for (auto it = parts.begin(); it != parts.end(); ++it)
+    out = withCaseOf(out, *it, std::next(it) == parts.end() ? last : EntryKind::Folder);
   return out;
 }
 
-void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start, Overlong overlong) {
+void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start, Overlong overlong,
+                    std::size_t required) {
   boundary();
   if (!plainName(name)) return fail(err::kBadFileName);
   if (start > dest.size()) return fail(err::kIllegalCall);
-  const fs::path file = resolve(name);
+  const fs::path file = resolve(name, EntryKind::File);
+  // Only a regular file: a FIFO or a device would block or never end.
   std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return fail(err::kFileNotFound);
   std::ifstream in(file, std::ios::binary);
-  if (!in || fs::is_directory(file, ec)) return fail(err::kFileNotFound);
+  if (!in) return fail(err::kFileNotFound);
   std::array<unsigned char, kHeaderBytes> header{};
   in.read(reinterpret_cast<char*>(header.data()), header.size());
   if (static_cast<std::size_t>(in.gcount()) < kHeaderBytes) return fail(err::kShortFile);
@@ -77,6 +92,7 @@ void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   // Never write past the array.
   const std::size_t room = (dest.size() - start) * 2;
   if (length > room && overlong == Overlong::Refuse) return fail(err::kShortFile);
+  if (length < required) return fail(err::kShortFile);
   // The whole payload is read before any of it is stored, so a file that
   // ends early changes nothing.
   std::vector<unsigned char> payload(std::min(length, room));
@@ -104,7 +120,7 @@ void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
   }
   // Write beside the target, then rename over it: a failed save never
   // damages the file that was there and leaves no scratch file behind.
-  const fs::path target = resolve(name);
+  const fs::path target = resolve(name, EntryKind::File);
   fs::path temp = target;
   std::string scratch = ".";
   scratch += target.filename().string();

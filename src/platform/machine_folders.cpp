@@ -46,7 +46,7 @@ void Machine::files(std::string_view pattern, int rows) {
 void Machine::chdir(std::string_view path) {
   boundary();
   if (path.empty()) return fail(err::kPathNotFound);
-  const fs::path target = folderPath(resolve(path));
+  const fs::path target = folderPath(resolve(path, EntryKind::Folder));
   std::error_code ec;
   if (!fs::is_directory(target, ec)) return fail(err::kPathNotFound);
   folder_ = target;

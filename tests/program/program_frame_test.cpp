@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <map>
 
+#include "assets/catalogue.h"
 #include "platform/program_end.h"
 #include "show/screens.h"
 #include "support/rig.h"
@@ -11,6 +15,7 @@ namespace {
 
 constexpr std::int64_t kSecond = 1'000'000;
 const std::string kF1 = extendedKey(59);
+const std::string kMissingData = "File BRINDELL.DAT required for execution.\nIt is not in the current directory.\n";
 
 // The whole program, as brindell runs it, in a folder holding its data file.
 struct WholeRun {
@@ -126,7 +131,7 @@ TEST(ProgramFrame, F1IsUntrappedDuringTheTitleAndTogglesTheSoundAfterIt) {
 TEST(ProgramFrame, WithoutTheDataFileTheTwoLinesGoToTheTerminalAndNoWindowOpens) {
   WholeRun run(false);
   EXPECT_EQ(run.go(), 1);
-  EXPECT_EQ(run.host.terminalText(), "File BRINDELL.DAT required for execution.\nIt is not in the current directory.\n");
+  EXPECT_EQ(run.host.terminalText(), kMissingData);
   EXPECT_EQ(run.host.displays(), std::vector<Display>{Display::Text});
 }
 
@@ -134,6 +139,65 @@ TEST(Calibration, CountsTheClockReadsOfOneWholeSecond) {
   Rig r;
   calibrateDelay(r.program);
   EXPECT_NEAR(r.state().loopsPerSecond, 1'000'000 / Machine::kSliceMicros, 1);
+}
+
+// Every data file that is not a whole picture bank gets the missing-file
+// message and status 1, never a stop with an error report later on.
+TEST(ProgramFrame, BadDataFilesGetTheMissingFileMessage) {
+  auto bytes = [](std::size_t length, std::size_t payload) {
+    std::vector<char> b = {'\xFD', 0, 0, 0, 0, static_cast<char>(length & 0xff), static_cast<char>(length >> 8)};
+    b.resize(7 + payload, 1);
+    return b;
+  };
+  const std::size_t pictures = (catalogue::kLastPictureWord + 1) * 2;
+  struct Case {
+    const char* what;
+    std::vector<char> content;
+  } cases[] = {
+      {"empty", {}},
+      {"3 bytes", {'\xFD', 0, 0}},
+      {"a header alone", bytes(0, 0)},
+      {"a length field beyond the bank", bytes(catalogue::kBankBytes + 2, catalogue::kBankBytes + 2)},
+      {"a payload that ends before its length field", bytes(pictures, pictures - 1)},
+      {"a payload short of the last picture", bytes(pictures - 2, pictures - 2)},
+  };
+  for (const auto& c : cases) {
+    WholeRun run(false);
+    std::ofstream(run.dir / "BRINDELL.DAT", std::ios::binary).write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
+    EXPECT_EQ(run.go(), 1) << c.what;
+    EXPECT_EQ(run.host.terminalText(), kMissingData) << c.what;
+  }
+  {
+    WholeRun run(false);
+    fs::create_directory(run.dir / "BRINDELL.DAT");
+    EXPECT_EQ(run.go(), 1) << "a folder of that name";
+    EXPECT_EQ(run.host.terminalText(), kMissingData);
+  }
+  {
+    WholeRun run(false);
+    ASSERT_EQ(::mkfifo((run.dir / "BRINDELL.DAT").c_str(), 0600), 0);
+    EXPECT_EQ(run.go(), 1) << "a FIFO would block for ever";
+    EXPECT_EQ(run.host.terminalText(), kMissingData);
+  }
+}
+
+// Of names that differ only in case, a regular file comes before a folder
+// and the exact name before the others, whatever order the folder lists.
+TEST(ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt) {
+  for (const char* folder : {"brindell.dat", "BRINDELL.DAT", "Brindell.Dat"}) {
+    WholeRun run(false);
+    fs::create_directory(run.dir / folder);
+    fs::copy_file(kDataFile, run.dir / (std::string(folder) == "Brindell.Dat" ? "BRINDELL.DAT" : "bRINDELL.dAT"));
+    run.host.pressAt(10 * kSecond, "q");
+    run.host.pressAt(20 * kSecond, "x");
+    EXPECT_EQ(run.go(), 0) << folder;
+  }
+  WholeRun run(false);
+  std::ofstream(run.dir / "Brindell.dat") << "not a bank";
+  fs::copy_file(kDataFile, run.dir / "brindell.dat");  // the exact name the program opens
+  run.host.pressAt(10 * kSecond, "q");
+  run.host.pressAt(20 * kSecond, "x");
+  EXPECT_EQ(run.go(), 0);
 }
 
 TEST(ErrorTrap, AnUnexpectedFailureReportsItsNumberAndWaitsForAKey) {
