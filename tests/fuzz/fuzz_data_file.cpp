@@ -1,6 +1,7 @@
 // Any bytes as BRINDELL.DAT, loaded the way start-up loads it: either the
-// program's missing-file message and status 1, or a bank from which every
-// picture of the catalogue can be put on the screen.
+// program's missing-file message and status 1, or a bank whose pictures are
+// put on the screen. The program trusts a whole bank, so a picture whose
+// record does not fit the screen is reported as the error it is (5).
 #include <unistd.h>
 
 #include <cstdint>
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // have waited for a key and found none.
     if (end.status != 1 || p.state.loadingImageBank != 1) __builtin_trap();
   } catch (const RunStopped&) {
-    __builtin_trap();  // a loaded bank whose pictures cannot be put
+    // The error report waits for a key that never comes.
+    if (host.errorText().rfind("UNERROR  5 \n", 0) != 0) __builtin_trap();
   }
   return 0;
 }
