@@ -21,11 +21,13 @@ struct Stage {
 };
 
 // The stages in their order; after the last one the sequence begins again.
-constexpr std::array<Stage, 4> kStages = {{
+constexpr std::array<Stage, 6> kStages = {{
     {"LayoutStage", LayoutStage},
     {"StandStage", StandStage},
     {"TopperStage", TopperStage},
     {"SteadyLightStage", SteadyLightStage},
+    {"FlashingLightStage", FlashingLightStage},
+    {"OrnamentStage", OrnamentStage},
 }};
 
 // The carols' queue-low threshold: a segment is queued as the third-last note starts.

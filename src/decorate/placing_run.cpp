@@ -34,7 +34,9 @@ constexpr int kTopSpeed = 4;
 constexpr int kAboveTreeTop = kTreeTop - 1;
 constexpr int kLeftLimit = kTreeBorder.x1;
 
-bool among(int code, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), code) != keys.end(); }
+bool among(int code, std::initializer_list<int> keys) {
+  return std::find(keys.begin(), keys.end(), code) != keys.end();
+}
 
 // Each direction is tested on its own, from where the tests before it left
 // the cursor, so a diagonal key at one limit still moves along the other axis.

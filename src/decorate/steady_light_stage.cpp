@@ -1,8 +1,7 @@
 // The steady lights: a colour from the menu, then a placing run with it,
 // until F or Q in the menu. The lights live only on the screen.
 #include "decorate/decorate_stages.h"
-#include "decorate/light_menu.h"
-#include "decorate/placing_run.h"
+#include "decorate/lights.h"
 
 namespace brindell {
 
@@ -15,19 +14,12 @@ constexpr MenuLine kColourLines[] = {
 };
 constexpr Menu kColourMenu = {"Please choose:", 7, 9, 5, kColourLines};
 
-constexpr int kSpan = catalogue::kSteadyLightSize - 1;
-
 }  // namespace
 
 void SteadyLightStage(Program& p) {
   p.where = "SteadyLightStage";
-  Cursor c = startCursor(p.state);
-  for (;;) {
-    const catalogue::Index lightImage = chooseLight(p, "Non-Flashing  Lights", kColourMenu, catalogue::kSteadyLights);
-    if (p.state.StageResult != kStay) return;
-    showInstructions(p, c);
-    placingRun(p, {kSpan, kSpan, lightImage, kLightLimitDown, kLightLimitRight, placePlain}, c);
-  }
+  runLightStage(p, {"Non-Flashing  Lights", kColourMenu, catalogue::kSteadyLights, catalogue::kSteadyLightSize,
+                    placePlain});
 }
 
 }  // namespace brindell

@@ -74,7 +74,8 @@ TEST(PlacingRun, StopsAtEachLimitAtBothSpeeds) {
       {5, repeat("8", 300), 434, 45},
   };
   for (const auto& k : cases) {
-    SCOPED_TRACE(::testing::Message() << "topRow " << k.topRow << ", keys " << k.keys.substr(0, 8) << "... x" << k.keys.size());
+    SCOPED_TRACE(::testing::Message() << "topRow " << k.topRow << ", keys " << k.keys.substr(0, 8) << "... ("
+                                      << k.keys.size() << ")");
     LightRun run(k.topRow);
     typeQuickly(run.r, k.keys + "pf");
     ASSERT_TRUE(run.go());
@@ -109,7 +110,8 @@ TEST(PlacingRun, APlacedLightStaysAndShowsAgainAfterTheCursorPassesOverIt) {
   // A second colour passes over the first light: hidden under the cursor, then back.
   bool hidden = false;
   typeQuickly(run.r, repeat("4", 30));
-  run.r.host.at(run.r.host.lastKeyTime() + 50'000, [&] { hidden = static_cast<bool>(showsPicture(run.r, 434, 170, kLightRed)); });
+  run.r.host.at(run.r.host.lastKeyTime() + 50'000,
+                [&] { hidden = static_cast<bool>(showsPicture(run.r, 434, 170, kLightRed)); });
   typeQuickly(run.r, repeat("4", 30) + "f");
   ASSERT_TRUE(run.go(kLightRed));
   EXPECT_TRUE(hidden);

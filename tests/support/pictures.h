@@ -62,6 +62,9 @@ inline void typeQuickly(Rig& r, std::string_view keys) {
   }
 }
 
+// Keys for menus, each of which may click: every one waits for the last.
+inline void typeSlowly(Rig& r, std::string_view keys) { r.host.type(keys, 250'000); }
+
 inline std::string repeat(std::string_view keys, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += keys;
