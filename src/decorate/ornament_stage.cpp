@@ -95,9 +95,9 @@ void OrnamentStage(Program& p) {
   Cursor cursor = startCursor(p.state);
   while (const Kind* kind = chooseKind(p)) {
     const int variant = kind->followUp ? chooseVariant(p, *kind->followUp) : 0;
+    const c::Index ornamentImage = kind->look.image(variant);
     const int spanX = kind->look.width - 1, spanY = kind->look.height - 1;
-    const Placement run = {spanX, spanY, kind->look.image(variant), kLowestEdge - spanY, kRightmostEdge - spanX,
-                           placePlain};
+    const Placement run = {spanX, spanY, ornamentImage, kLowestEdge - spanY, kRightmostEdge - spanX, placePlain};
     showInstructions(p, cursor);
     placingRun(p, run, cursor);
   }

@@ -40,7 +40,7 @@ bool among(int code, std::initializer_list<int> keys) {
 
 // Each direction is tested on its own, from where the tests before it left
 // the cursor, so a diagonal key at one limit still moves along the other axis.
-void move(const State& s, const Placement& run, Cursor& c, int code) {
+void moveCursor(const State& s, const Placement& run, Cursor& c, int code) {
   const int step = c.speedFactor;
   int x = c.cursorX, y = c.cursorY;
   if (among(code, {7, 8, 9}) && y > s.topRow + kAboveTreeTop - step) y -= step;
@@ -103,7 +103,7 @@ void placingRun(Program& p, const Placement& run, Cursor& c) {
     shownY = c.cursorY;
 
     const std::string key = readKey(p);
-    move(s, run, c, keypadValue(key));
+    moveCursor(s, run, c, keypadValue(key));
     if (key == kSpeedLine.key) {
       clickSound(p);
       c.speedFactor = static_cast<std::int16_t>(c.speedFactor % kTopSpeed + 1);
