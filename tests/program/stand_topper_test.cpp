@@ -72,9 +72,14 @@ TEST(StandStage, EachStyleGoesUnderTheTreeOverTheLastAndNoneClearsFromTheBorderR
   ASSERT_TRUE(r.run(StandStage));
   const Size four = pictureSize(r, 2336), one = pictureSize(r, 0);
   ASSERT_LT(four.h, one.h);
+  int lit = 0;
   for (int y = 301 + four.h; y < 301 + one.h; ++y)
-    for (int x = 398; x < 398 + one.w; ++x)
-      ASSERT_EQ(afterFour[static_cast<std::size_t>(y) * 640 + x], afterOne[static_cast<std::size_t>(y) * 640 + x]);
+    for (int x = 398; x < 398 + one.w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+      ASSERT_EQ(afterFour[i], afterOne[i]);
+      lit += afterOne[i] != 0;
+    }
+  EXPECT_GT(lit, 0);  // style 1 has something to show there
   EXPECT_TRUE(blackIn(r, 250, 301, 629, 340));
   EXPECT_EQ(r.pixel(440, 300), 2);
   EXPECT_EQ(r.clicks(), 4);
