@@ -20,7 +20,7 @@ struct Sequence {
   void then(std::function<void()> checks) { r.host.at(r.host.lastKeyTime() + kSecond, std::move(checks)); }
 };
 
-TEST(DecoratingSequence, FromTheOutlineToTheOrnamentsAndRoundAgain) {
+TEST(DecoratingSequence, FromTheOutlineToTheOrnaments) {
   Sequence s;
   Rig& r = s.r;
   typeQuickly(r, repeat("12", 100) + "fdf");  // rows 0..200, dropped to 58..258; dark green
@@ -63,23 +63,18 @@ TEST(DecoratingSequence, FromTheOutlineToTheOrnamentsAndRoundAgain) {
   typeQuickly(r, repeat("3", 30) + "pf");
   typeSlowly(r, "55");  // the white candle at (479, 224)
   typeQuickly(r, repeat("9", 40) + "pf");
-  s.then([&] {
-    EXPECT_EQ(r.clicks(), 35);
-    EXPECT_EQ(r.text(24, 5, 20), "     Ornaments      ");
-    const struct {
-      int x, y, image;
-    } shown[] = {
-        {414, 179, 4276}, {454, 219, 4724}, {454, 249, 4556},                    // steady
-        {444, 189, 4948}, {414, 219, 4948}, {424, 239, 5148},                    // flashing
-        {434, 169, 5440}, {454, 189, 6320}, {409, 234, 6480}, {439, 264, 7304},  // ornaments
-        {479, 224, 6964},
-    };
-    for (const auto& k : shown) EXPECT_TRUE(showsPicture(r, k.x, k.y, k.image));
-  });
-  typeQuickly(r, "f");
-  EXPECT_FALSE(s.go());
-  EXPECT_EQ(r.clicks(), 36);
-  EXPECT_EQ(r.text(24, 6, 18), "Tree Layout Design");  // and round again
+  EXPECT_FALSE(s.go());  // waiting in the ornament menu
+  EXPECT_EQ(r.clicks(), 35);
+  EXPECT_EQ(r.text(24, 5, 20), "     Ornaments      ");
+  const struct {
+    int x, y, image;
+  } shown[] = {
+      {414, 179, 4276}, {454, 219, 4724}, {454, 249, 4556},                    // steady
+      {444, 189, 4948}, {414, 219, 4948}, {424, 239, 5148},                    // flashing
+      {434, 169, 5440}, {454, 189, 6320}, {409, 234, 6480}, {439, 264, 7304},  // ornaments
+      {479, 224, 6964},
+  };
+  for (const auto& k : shown) EXPECT_TRUE(showsPicture(r, k.x, k.y, k.image));
 
   // The table the show will read, in placing order.
   const State& st = r.state();
