@@ -6,6 +6,7 @@
 #include "app/error_trap.h"
 #include "assets/image_bank.h"
 #include "audio/carol_player.h"
+#include "decorate/decorate_stages.h"
 #include "layout/layout_stage.h"
 #include "platform/program_end.h"
 #include "show/screens.h"
@@ -20,8 +21,13 @@ struct Stage {
 };
 
 // The stages in their order; after the last one the sequence begins again.
-constexpr std::array<Stage, 1> kStages = {{
+constexpr std::array<Stage, 6> kStages = {{
     {"LayoutStage", LayoutStage},
+    {"StandStage", StandStage},
+    {"TopperStage", TopperStage},
+    {"SteadyLightStage", SteadyLightStage},
+    {"FlashingLightStage", FlashingLightStage},
+    {"OrnamentStage", OrnamentStage},
 }};
 
 // The carols' queue-low threshold: a segment is queued as the third-last note starts.

@@ -49,6 +49,13 @@ bool offers(const Menu& menu, std::string_view key) {
   return false;
 }
 
+bool endsStage(State& s, std::string_view key) {
+  if (key == kFinishLine.key) s.StageResult = kFinished;
+  else if (key == kFinishLine.key2) s.StageResult = kQuit;
+  else return false;
+  return true;
+}
+
 std::string readChoice(Program& p, const Menu& menu) {
   for (;;) {
     std::string key = readKey(p);

@@ -34,6 +34,10 @@ struct Menu {
 // The decorating stages' "(F) Finished  (Q) Quit".
 inline constexpr MenuLine kFinishLine = {"F", ") Finished  (", "Q", ") Quit"};
 
+// The finish line's keys end the stage: F sets StageResult to finished, Q
+// to quit. Returns whether the key was one of them.
+bool endsStage(State& s, std::string_view key);
+
 // Prints the heading and every line; the text colour is light grey after it.
 void printMenu(Program& p, const Menu& menu);
 void printMenuLine(Program& p, int row, int column, const MenuLine& line);

@@ -55,15 +55,16 @@ TEST(ProgramFrame, QuitInTheFirstStageLeadsStraightToTheClosingScreen) {
   EXPECT_NE(readText(s, 11, 20, 5), "     ");
 }
 
-TEST(ProgramFrame, FinishingTheFirstStageBringsTheSequenceBackToIt) {
+TEST(ProgramFrame, FinishingEveryStageBringsTheSequenceBackToTheFirst) {
   WholeRun run;
   run.host.pressAt(10 * kSecond, "4");
   run.host.pressAt(10 * kSecond + 100'000, "f");  // the editor
   run.host.pressAt(10 * kSecond + 200'000, "d");
   run.host.pressAt(10 * kSecond + 300'000, "f");  // the foliage menu: the stage ends
+  run.host.type("fffff");  // stand, topper, steady lights, flashing lights, ornaments
   std::string menuAfter;
   std::int16_t rowZero = -1;
-  run.host.at(11 * kSecond, [&] {
+  run.host.at(14 * kSecond, [&] {
     menuAfter = readText(run.machine.screen(), 17, 1, 16) + "|" + readText(run.machine.screen(), 24, 6, 18);
     rowZero = static_cast<std::int16_t>(run.machine.screen().pixel(440, 42));
   });
