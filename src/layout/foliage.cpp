@@ -78,19 +78,10 @@ void foliageStep(Program& p) {
 
   while (s.StageResult == kStay) {
     const std::string key = readChoice(p, kFillMenu);
-    if (key == "D" || key == "L") {
-      clickSound(p);
-      solidFill(p, key == "D" ? colour::kGreen : colour::kLightGreen);
-    } else if (key == "R") {
-      clickSound(p);
-      textureFill(p);
-    } else if (key == "F") {
-      s.StageResult = kFinished;
-      clickSound(p);
-    } else if (key == "Q") {
-      s.StageResult = kQuit;
-      clickSound(p);
-    }
+    clickSound(p);
+    if (endsStage(s, key)) continue;
+    if (key == "R") textureFill(p);
+    else solidFill(p, key == "D" ? colour::kGreen : colour::kLightGreen);
   }
 }
 
