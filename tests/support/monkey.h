@@ -37,8 +37,10 @@ struct MonkeyReport {
 
 inline std::vector<std::string> monkeyKeys() {
   std::vector<std::string> keys;
+  // No "/": with it a typed folder could be the root, and a save put a file
+  // there; without it a folder change goes one level at a time (see below).
   for (char c = 32; c < 127; ++c)
-    if (c != 'q' && c != 'Q') keys.emplace_back(1, c);
+    if (c != 'q' && c != 'Q' && c != '/') keys.emplace_back(1, c);
   for (int k = static_cast<int>(NamedKey::Enter); k <= static_cast<int>(NamedKey::KeypadEnter); ++k)
     for (bool numLock : {true, false}) keys.push_back(keyText(static_cast<NamedKey>(k), numLock));
   // The letters the stages act on, and the keypad, come up more often.
@@ -49,9 +51,12 @@ inline std::vector<std::string> monkeyKeys() {
 
 inline MonkeyReport runMonkey(const std::filesystem::path& dataFile, std::uint32_t seed, std::int64_t keyCount) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("brindell-monkey-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(seed));
-  fs::remove_all(dir);
+  // The program works deep inside a folder of its own, so that the layout
+  // dialogs, going up a level at a time, only ever write inside it.
+  const fs::path root = fs::temp_directory_path() / ("brindell-monkey-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(seed));
+  const fs::path dir = root / "a/b/c/d/e/f/g/h/trees";
+  fs::remove_all(root);
   fs::create_directories(dir);
   fs::copy_file(dataFile, dir / "BRINDELL.DAT");
 
@@ -111,7 +116,7 @@ inline MonkeyReport runMonkey(const std::filesystem::path& dataFile, std::uint32
   running = nullptr;
   report.keys = pressed;
   report.errors = host.errorText();
-  fs::remove_all(dir);
+  fs::remove_all(root);
   return report;
 }
 
