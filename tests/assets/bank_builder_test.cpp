@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,11 +26,17 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
+// A parameterised test's name ends in "/N": one folder, not two.
+std::string flat(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
 // A copy of the real art folder to break one thing in, and the builder's run on it.
 class Workspace {
  public:
   explicit Workspace(const std::string& name)
-      : dir_(fs::temp_directory_path() / ("brindell-bankbuild-" + std::to_string(::getpid()) + "-" + name)) {
+      : dir_(fs::temp_directory_path() / ("brindell-bankbuild-" + std::to_string(::getpid()) + "-" + flat(name))) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy(kArt, art(), fs::copy_options::recursive);

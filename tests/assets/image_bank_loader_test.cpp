@@ -31,7 +31,10 @@ class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("brindell-bank-" + std::to_string(::getpid()) + "-" + info->name());
+    // A parameterised test's name ends in "/N": keep the folder one level deep.
+    std::string name = info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / ("brindell-bank-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     memory_.guard.fill(kGuard);
