@@ -9,6 +9,7 @@
 #include "layout/layout_stage.h"
 #include "platform/program_end.h"
 #include "show/screens.h"
+#include "show/show_stage.h"
 
 namespace brindell {
 
@@ -20,8 +21,9 @@ struct Stage {
 };
 
 // The stages in their order; after the last one the sequence begins again.
-constexpr std::array<Stage, 1> kStages = {{
+constexpr std::array<Stage, 2> kStages = {{
     {"LayoutStage", LayoutStage},
+    {"ShowStage", ShowStage},
 }};
 
 // The carols' queue-low threshold: a segment is queued as the third-last note starts.
