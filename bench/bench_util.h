@@ -1,6 +1,11 @@
 #pragma once
 // What the machine benchmarks measure of their own process.
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace brindell::bench {
 
@@ -17,6 +22,20 @@ inline double peakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Without a display, starts this benchmark again inside a virtual X server.
+inline void needDisplay(int argc, char** argv, const char* name) {
+  const char* display = std::getenv("DISPLAY");
+  if ((display && *display) || std::getenv("BRINDELL_BENCH_IN_XVFB") || std::getenv("SDL_VIDEODRIVER")) return;
+  setenv("BRINDELL_BENCH_IN_XVFB", "1", 1);
+  std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                             const_cast<char*>("-screen 0 1920x1080x24")};
+  for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  execvp("xvfb-run", args.data());
+  std::printf("%s: skipped: no display and no xvfb-run\n", name);
+  std::exit(0);
 }
 
 }  // namespace brindell::bench

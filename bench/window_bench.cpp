@@ -3,14 +3,11 @@
 // peak memory. Needs a display; without one it runs itself under xvfb-run.
 //
 //   bench_window [--seconds N]
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "bench_util.h"
 #include "platform/host/sdl/sdl_host.h"
@@ -22,18 +19,6 @@ namespace {
 using namespace brindell;
 
 constexpr double kDesignPolls = 1e6 / Machine::kSliceMicros;  // 10,000
-
-// Without a display, starts this benchmark again inside a virtual X server.
-[[noreturn]] void rerunUnderXvfb(int argc, char** argv) {
-  setenv("BRINDELL_BENCH_IN_XVFB", "1", 1);
-  std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                             const_cast<char*>("-screen 0 1920x1080x24")};
-  for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-  args.push_back(nullptr);
-  execvp("xvfb-run", args.data());
-  std::printf("bench_window: skipped: no display and no xvfb-run\n");
-  std::exit(0);
-}
 
 // The program's key wait, for `micros` of real time; returns the polls made.
 long waitForKey(SdlHost& host, Machine& m, std::int64_t micros) {
@@ -61,9 +46,7 @@ int main(int argc, char** argv) {
   double seconds = 10;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !std::getenv("BRINDELL_BENCH_IN_XVFB") && !std::getenv("SDL_VIDEODRIVER"))
-    rerunUnderXvfb(argc, argv);
+  bench::needDisplay(argc, argv, "bench_window");
 
   try {
     SdlHost host;
