@@ -1,5 +1,5 @@
-// brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS]
-//                 [--start HH:MM:SS] SCRIPT
+// brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--wav FILE.wav]
+//                 [--after SECONDS] [--start HH:MM:SS] SCRIPT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,8 +11,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS] "
-               "[--start HH:MM:SS] SCRIPT\n";
+  std::cerr << "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--wav FILE.wav] "
+               "[--after SECONDS] [--start HH:MM:SS] SCRIPT\n";
   return 2;
 }
 
@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--after" || arg == "--start") {
+    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--wav" || arg == "--after" ||
+        arg == "--start") {
       const char* v = value();
       if (!v) return usage();
       if (arg == "--dir") options.dir = v;
       else if (arg == "--shot") options.shot = v;
       else if (arg == "--trace") options.trace = v;
+      else if (arg == "--wav") options.wav = v;
       else if (arg == "--after") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);
@@ -68,5 +70,6 @@ int main(int argc, char** argv) {
   options.dir = std::filesystem::absolute(options.dir, ec);
   if (options.shot) options.shot = std::filesystem::absolute(*options.shot, ec);
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace, ec);
+  if (options.wav) options.wav = std::filesystem::absolute(*options.wav, ec);
   return brindell::replay(options, std::cout, std::cerr);
 }

@@ -13,6 +13,7 @@ struct ReplayOptions {
   std::filesystem::path dir = std::filesystem::current_path();
   std::optional<std::filesystem::path> shot;
   std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> wav;
   std::int64_t afterMicros = 5'000'000;
   double startTimeOfDay = 12 * 3600.0;
   std::string script;
