@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace brindell::bench {
@@ -22,6 +23,13 @@ inline double peakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The value of --seconds N, or the default.
+inline double secondsOption(int argc, char** argv, double fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) return std::atof(argv[i + 1]);
+  return fallback;
 }
 
 // Without a display, starts this benchmark again inside a virtual X server.

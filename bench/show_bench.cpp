@@ -7,7 +7,6 @@
 //   bench_show [--seconds N]
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/brindell.h"
@@ -114,9 +113,7 @@ void decorate(Program& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 10;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+  const double seconds = bench::secondsOption(argc, argv, 10);
   bench::needDisplay(argc, argv, "bench_show");
   if (!std::getenv("SDL_AUDIODRIVER")) {
     setenv("SDL_AUDIODRIVER", "disk", 1);

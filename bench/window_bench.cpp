@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "bench_util.h"
@@ -43,9 +42,7 @@ void drawSomething(Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 10;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+  const double seconds = bench::secondsOption(argc, argv, 10);
   bench::needDisplay(argc, argv, "bench_window");
 
   try {
