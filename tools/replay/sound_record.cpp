@@ -7,14 +7,17 @@
 
 namespace brindell {
 
+std::int16_t SoundRecord::pcm16(float sample) {
+  return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
+
 void SoundRecord::renderUntil(std::int64_t micros) {
   if (!pull_) return;
   const auto want = static_cast<std::size_t>(std::max<std::int64_t>(micros, 0) * kRate / 1'000'000);
   if (want <= samples_.size()) return;
   buffer_.resize(want - samples_.size());
   pull_->render(buffer_.data(), static_cast<int>(buffer_.size()), kRate);
-  for (float s : buffer_)
-    samples_.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+  for (float s : buffer_) samples_.push_back(pcm16(s));
 }
 
 namespace {

@@ -31,6 +31,8 @@ class SoundRecord final : public HostRelay {
   void renderUntil(std::int64_t micros);
 
   const std::vector<std::int16_t>& samples() const { return samples_; }
+  // A device sample as the WAV file holds it.
+  static std::int16_t pcm16(float sample);
   bool writeWav(const std::filesystem::path& file) const;
 
  private:
