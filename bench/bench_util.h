@@ -25,15 +25,9 @@ inline double peakRssMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// The value of --seconds N, or the default.
-inline double secondsOption(int argc, char** argv, double fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) return std::atof(argv[i + 1]);
-  return fallback;
-}
-
-// Without a display, starts this benchmark again inside a virtual X server.
-inline void needDisplay(int argc, char** argv, const char* name) {
+// Without a display, starts the benchmark again inside a virtual X server;
+// returns only when it already has one (or has been started there).
+inline void needDisplay(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   if ((display && *display) || std::getenv("BRINDELL_BENCH_IN_XVFB") || std::getenv("SDL_VIDEODRIVER")) return;
   setenv("BRINDELL_BENCH_IN_XVFB", "1", 1);
@@ -42,8 +36,15 @@ inline void needDisplay(int argc, char** argv, const char* name) {
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   execvp("xvfb-run", args.data());
-  std::printf("%s: skipped: no display and no xvfb-run\n", name);
+  std::printf("%s: skipped: no display and no xvfb-run\n", argv[0]);
   std::exit(0);
+}
+
+// The value of --seconds N, or the default.
+inline double secondsOption(int argc, char** argv, double fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) return std::atof(argv[i + 1]);
+  return fallback;
 }
 
 }  // namespace brindell::bench

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   int segments = 4;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--segments") == 0) segments = std::clamp(std::atoi(argv[i + 1]), 1, 21);
-  bench::needDisplay(argc, argv, "bench_carol_wav");
+  bench::needDisplay(argc, argv);
   const std::string file = "/tmp/brindell-carol-wav-bench-" + std::to_string(getpid()) + ".f32";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);

@@ -114,7 +114,7 @@ void decorate(Program& p) {
 
 int main(int argc, char** argv) {
   const double seconds = bench::secondsOption(argc, argv, 10);
-  bench::needDisplay(argc, argv, "bench_show");
+  bench::needDisplay(argc, argv);
   if (!std::getenv("SDL_AUDIODRIVER")) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);

@@ -3,9 +3,11 @@
 // peak memory. Needs a display; without one it runs itself under xvfb-run.
 //
 //   bench_window [--seconds N]
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench_util.h"
@@ -42,8 +44,10 @@ void drawSomething(Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = bench::secondsOption(argc, argv, 10);
-  bench::needDisplay(argc, argv, "bench_window");
+  double seconds = 10;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+  bench::needDisplay(argc, argv);
 
   try {
     SdlHost host;
