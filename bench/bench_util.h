@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace brindell::bench {
@@ -37,6 +38,13 @@ inline void needDisplay(int argc, char** argv) {
   execvp("xvfb-run", args.data());
   std::printf("%s: skipped: no display and no xvfb-run\n", argv[0]);
   std::exit(0);
+}
+
+// The value of --seconds N, or the default.
+inline double secondsOption(int argc, char** argv, double fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) return std::atof(argv[i + 1]);
+  return fallback;
 }
 
 }  // namespace brindell::bench

@@ -67,14 +67,6 @@ std::vector<Expected> soundingParts(const std::vector<std::string_view>& strings
   return parts;
 }
 
-std::vector<float> readSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
-}
-
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
 }  // namespace
@@ -117,7 +109,7 @@ int main(int argc, char** argv) {
 
   std::int64_t carolTicks = 0;
   const std::vector<Expected> parts = soundingParts(strings, carolTicks);
-  const std::vector<float> samples = readSamples(file);
+  const std::vector<float> samples = bench::readSamples(file);
   const int fade = SquareVoice::rampSamples(rate);
   const std::vector<bench::Sounded> notes = bench::soundedNotes(samples, fade);
   std::printf("music bench: %s, %d Hz, %.1f s of audio in %.1f s\n", fast ? "fast" : "real time", rate,

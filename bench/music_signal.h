@@ -3,10 +3,23 @@
 // and stops (the voice is exactly 0 in silences, after its fade-out), and the
 // frequency of a stretch of one note.
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <span>
 #include <vector>
 
 namespace brindell::bench {
+
+// The float samples SDL's disk audio driver wrote.
+inline std::vector<float> readSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
 
 struct Sounded {
   std::int64_t start;  // first sample of the note

@@ -10,6 +10,7 @@
 #include "layout/layout_stage.h"
 #include "platform/program_end.h"
 #include "show/screens.h"
+#include "show/show_stage.h"
 
 namespace brindell {
 
@@ -21,13 +22,14 @@ struct Stage {
 };
 
 // The stages in their order; after the last one the sequence begins again.
-constexpr std::array<Stage, 6> kStages = {{
+constexpr std::array<Stage, 7> kStages = {{
     {"LayoutStage", LayoutStage},
     {"StandStage", StandStage},
     {"TopperStage", TopperStage},
     {"SteadyLightStage", SteadyLightStage},
     {"FlashingLightStage", FlashingLightStage},
     {"OrnamentStage", OrnamentStage},
+    {"ShowStage", ShowStage},
 }};
 
 // The carols' queue-low threshold: a segment is queued as the third-last note starts.

@@ -2,21 +2,11 @@
 # The real program in a real window (under Xvfb): the title screen, Q in the
 # first stage, the closing screen, a key, and a clean exit with status 0.
 set -u
-build=$(cd "$1" && pwd)
-[ -x "$build/brindell" ] && [ -f "$build/BRINDELL.DAT" ] || { echo "skipped: brindell or its data file was not built"; exit 0; }
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "skipped: needs xvfb-run and xdotool"
-  exit 0
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build/BRINDELL.DAT" "$work/"
+source "$(dirname "$0")/program_session.bash"
+prepare_session "$1"
 
 cat > "$work/drive.sh" <<'DRIVE'
-cd "$1"
-SDL_AUDIODRIVER=dummy "$2" > out.txt 2> err.txt &
-pid=$!
-for _ in $(seq 1 100); do xdotool search --name '^Brindell$' >/dev/null 2>&1 && break; sleep 0.1; done
+start_program
 sleep 3
 xdotool type q          # during the title: read by the first stage, which quits
 sleep 9
@@ -28,9 +18,7 @@ if kill -0 $pid 2>/dev/null; then kill $pid; echo "still running" > status.txt; 
 wait $pid
 echo $? > status.txt
 DRIVE
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work" "$build/brindell"
-status=$(cat "$work/status.txt" 2>/dev/null)
-[ "$status" = 0 ] || { echo "exit status '$status', wanted 0"; cat "$work/err.txt"; exit 1; }
-[ -s "$work/err.txt" ] && { echo "unexpected stderr:"; cat "$work/err.txt"; exit 1; }
+run_session
+expect_clean_exit
 ls "$work"/brindell-*.png >/dev/null 2>&1 || { echo "no screenshot of the closing screen"; exit 1; }
 echo ok

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "assets/catalogue.h"
+#include "audio/carols.h"
 #include "platform/program_end.h"
 #include "show/screens.h"
 #include "support/rig.h"
@@ -55,22 +56,38 @@ TEST(ProgramFrame, QuitInTheFirstStageLeadsStraightToTheClosingScreen) {
   EXPECT_NE(readText(s, 11, 20, 5), "     ");
 }
 
-TEST(ProgramFrame, FinishingEveryStageBringsTheSequenceBackToTheFirst) {
+// Every stage in turn: the layout, the five decorating stages, the show with
+// its carols, Start over back to a fresh layout stage (no title again), and
+// Q there to the closing screen.
+TEST(ProgramFrame, StartOverInTheShowBringsTheSequenceBackToTheFirstStage) {
   WholeRun run;
+  run.host.stopAfter(std::nullopt);
   run.host.pressAt(10 * kSecond, "4");
   run.host.pressAt(10 * kSecond + 100'000, "f");  // the editor
   run.host.pressAt(10 * kSecond + 200'000, "d");
   run.host.pressAt(10 * kSecond + 300'000, "f");  // the foliage menu: the stage ends
   run.host.type("fffff");  // stand, topper, steady lights, flashing lights, ornaments
-  std::string menuAfter;
+  std::string show;
+  run.host.at(13 * kSecond, [&] { show = readText(run.machine.screen(), 24, 5, 19); });
+  run.host.pressAt(14 * kSecond, "s");
+  std::string layout;
   std::int16_t rowZero = -1;
-  run.host.at(14 * kSecond, [&] {
-    menuAfter = readText(run.machine.screen(), 17, 1, 16) + "|" + readText(run.machine.screen(), 24, 6, 18);
+  run.host.at(15 * kSecond, [&] {
+    layout = readText(run.machine.screen(), 17, 1, 16) + "|" + readText(run.machine.screen(), 24, 6, 18);
     rowZero = static_cast<std::int16_t>(run.machine.screen().pixel(440, 42));
   });
-  EXPECT_EQ(run.go(), -1);
-  EXPECT_EQ(menuAfter, "(C)  Clear layou|Tree Layout Design");
+  run.host.pressAt(16 * kSecond, "q");  // its click waits for the carol notes still queued
+  run.host.pressAt(60 * kSecond, "x");
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_EQ(show, "Isn't it beautiful?");
+  EXPECT_EQ(layout, "(C)  Clear layou|Tree Layout Design");
   EXPECT_EQ(rowZero, 2);  // a fresh outline: the first pass wrote row 0 again
+  EXPECT_EQ(readText(run.machine.screen(), 1, 1, 28), "Thank you for using Brindell");
+  std::vector<std::string> music;
+  for (const auto& p : run.host.played())
+    if (p.music != "mfl24o2 c o3c") music.push_back(p.music);
+  // The segment that played at Start over ended it: nothing followed.
+  EXPECT_EQ(music, (std::vector<std::string>{"mbo0c64o1c64o2c64", std::string(kCarolSegments[0])}));
 }
 
 TEST(ProgramFrame, TitleScreenShowsItsTextsAndTakesItsTime) {

@@ -186,5 +186,55 @@ TEST(Replay, TheProgramsOwnStatusAndTraceComeBack) {
   EXPECT_EQ(bad.errors.str(), "script:2: unknown token 'wiat'\n");
 }
 
+// --wav: what the speaker played, 48 kHz mono 16-bit from the machine's
+// start, each note where the trace puts it and at its pitch.
+TEST(Replay, TheWavHoldsTheNotesAtTheirTimesAndPitches) {
+  ReplayRun run;
+  run.options.wav = run.dir / "sound.wav";
+  EXPECT_EQ(run.go("wait 10000 \"q\" wait 1000 \"x\""), 0);  // Q's click: c then o3c
+  std::ifstream in(*run.options.wav, std::ios::binary);
+  const std::string wav{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(wav.size(), 44u);
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8 |
+                                      static_cast<unsigned char>(wav[at + 2]) << 16 |
+                                      static_cast<unsigned char>(wav[at + 3]) << 24);
+  };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u32(20) & 0xffff, 1u);   // PCM
+  EXPECT_EQ(u32(22) & 0xffff, 1u);   // mono
+  EXPECT_EQ(u32(24), 48'000u);
+  EXPECT_EQ(u32(34) & 0xffff, 16u);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  ASSERT_EQ(u32(40), wav.size() - 44);
+  std::vector<int> samples;
+  for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+    samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) | static_cast<unsigned char>(wav[i + 1]) << 8));
+  const std::string text = run.trace();
+  const long endMs = std::atol(text.c_str() + text.rfind('\n', text.size() - 2) + 1);
+  EXPECT_NEAR(static_cast<double>(samples.size()), 48.0 * static_cast<double>(endMs), 48.0);  // the whole run
+
+  // The trace's tones, in milliseconds: every sounding one is where its samples are.
+  std::istringstream trace(text);
+  std::string line;
+  int tones = 0;
+  while (std::getline(trace, line)) {
+    long ms = 0;
+    int hz = 0;
+    double length = 0;
+    if (std::sscanf(line.c_str(), "%ld tone %d %lf", &ms, &hz, &length) != 3) continue;
+    ++tones;
+    const auto from = static_cast<std::size_t>((static_cast<double>(ms) + 1) * 48), to = from + static_cast<std::size_t>((length - 2) * 48);
+    ASSERT_LT(to, samples.size());
+    EXPECT_EQ(samples[from - 49], 0) << "silent before the note at " << ms;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    const double measured = crossings / 2.0 / (static_cast<double>(to - from) / 48'000.0);
+    EXPECT_NEAR(measured, hz, hz * 0.03) << line;
+  }
+  EXPECT_EQ(tones, 2);
+}
+
 }  // namespace
 }  // namespace brindell::testing

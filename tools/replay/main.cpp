@@ -1,5 +1,5 @@
-// brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS]
-//                 [--start HH:MM:SS] [--free BYTES] SCRIPT
+// brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--wav FILE.wav]
+//                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS] "
+    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--wav FILE.wav] [--after SECONDS] "
     "[--start HH:MM:SS] [--free BYTES] SCRIPT\n";
 
 int usage() {
@@ -40,13 +40,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--after" || arg == "--start" ||
-        arg == "--free") {
+    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--wav" || arg == "--after" ||
+        arg == "--start" || arg == "--free") {
       const char* v = value();
       if (!v) return usage();
       if (arg == "--dir") options.dir = v;
       else if (arg == "--shot") options.shot = v;
       else if (arg == "--trace") options.trace = v;
+      else if (arg == "--wav") options.wav = v;
       else if (arg == "--after") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   options.dir = std::filesystem::absolute(options.dir, ec);
   if (options.shot) options.shot = std::filesystem::absolute(*options.shot, ec);
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace, ec);
+  if (options.wav) options.wav = std::filesystem::absolute(*options.wav, ec);
   // An installed replay tool finds the installed data file, as brindell does.
   options.dataFolder = brindell::installedData(options.dir, brindell::executableFolder(), BRINDELL_DATA_FROM_BIN)
                            .value_or(std::filesystem::path());

@@ -9,6 +9,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/png/png_writer.h"
 #include "script.h"
+#include "sound_record.h"
 
 namespace brindell {
 
@@ -67,7 +68,9 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
 
   HeadlessHost host(options.startTimeOfDay);
   host.echoTerminal(&out);
-  Machine machine(host, options.dir);
+  // With --wav the speaker is pulled as by a sound device, on the virtual clock.
+  SoundRecord record(host);
+  Machine machine(options.wav ? static_cast<Host&>(record) : host, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
   bool shotsOk = true;
   ScriptReader reader(options.script);
@@ -100,6 +103,13 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   const std::int64_t endMs = machine.elapsed() / 1000;
   if (options.shot) shotsOk = writeShot(machine.screen(), *options.shot, errors) && shotsOk;
   if (options.trace) writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending);
+  if (options.wav) {
+    record.renderUntil(machine.elapsed());
+    if (!record.writeWav(*options.wav)) {
+      errors << "brindell-replay: cannot write " << options.wav->string() << "\n";
+      shotsOk = false;
+    }
+  }
   return shotsOk ? status : (status ? status : 1);
 }
 

@@ -14,6 +14,7 @@ struct ReplayOptions {
   std::filesystem::path dataFolder;  // the installed data, when dir holds none
   std::optional<std::filesystem::path> shot;
   std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> wav;
   std::int64_t afterMicros = 5'000'000;
   double startTimeOfDay = 12 * 3600.0;
   // The free space the folder listings show, for pictures that are the same

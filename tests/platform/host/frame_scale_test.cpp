@@ -77,5 +77,36 @@ TEST(FrameScale, OnePixelLineStaysSharpAndDrawingKeepsToItsArea) {
   EXPECT_NEAR(white + mixed, 3, 1);
 }
 
+// Redrawing the rows a change touched gives the same picture as drawing it
+// all again, and leaves the other rows alone.
+TEST(FrameScale, RedrawingTheChangedRowsMatchesAWholeDraw) {
+  std::array<std::uint32_t, 16> palette{};
+  for (std::uint32_t i = 0; i < 16; ++i) palette[i] = i * 0x00111111u;
+  std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 2);
+  constexpr int kW = 1000, kH = 750;  // not a whole multiple: rows mix
+  FrameScaler scaler;
+  scaler.resize({kScreenWidth, kScreenHeight}, {kW, kH});
+  std::vector<std::uint32_t> partial(kW * kH);
+  scaler.draw(pixels, palette, partial.data(), kW);
+  const std::vector<std::uint32_t> before = partial;
+
+  for (int y = 200; y <= 208; ++y) std::fill_n(pixels.begin() + y * kScreenWidth + 300, 9, std::uint8_t{14});
+  const RowSpan drawn = scaler.drawRows(pixels, palette, partial.data(), kW, 200, 208);
+  std::vector<std::uint32_t> whole(kW * kH);
+  scaler.draw(pixels, palette, whole.data(), kW);
+
+  EXPECT_EQ(partial, whole);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_NEAR(drawn.first, 200 * kH / kScreenHeight, 2);
+  EXPECT_NEAR(drawn.last, 209 * kH / kScreenHeight, 2);
+  for (int y = 0; y < kH; ++y) {
+    const bool same = std::equal(before.begin() + y * kW, before.begin() + (y + 1) * kW, whole.begin() + y * kW);
+    if (!same) {
+      EXPECT_TRUE(y >= drawn.first && y <= drawn.last) << y;
+    }
+  }
+  EXPECT_TRUE(scaler.drawRows(pixels, palette, partial.data(), kW, 1, 0).empty());
+}
+
 }  // namespace
 }  // namespace brindell

@@ -83,10 +83,21 @@ const std::uint32_t* FrameScaler::scaledRow(std::span<const std::uint8_t> pixels
 
 void FrameScaler::draw(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
                        std::uint32_t* out, int pitch) {
-  if (pixels.size() < static_cast<std::size_t>(source_.w) * static_cast<std::size_t>(source_.h)) return;
+  drawRows(pixels, palette, out, pitch, 0, source_.h - 1);
+}
+
+RowSpan FrameScaler::drawRows(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
+                              std::uint32_t* out, int pitch, int from, int to) {
+  RowSpan drawn;
+  if (pixels.size() < static_cast<std::size_t>(source_.w) * static_cast<std::size_t>(source_.h)) return drawn;
   rowOf_[0] = rowOf_[1] = -1;  // the pixels are new
   const std::size_t bytes = static_cast<std::size_t>(out_.w) * sizeof(std::uint32_t);
-  for (const Tap& t : ys_) {
+  auto changed = [&](int row) { return row >= from && row <= to; };
+  for (int y = 0; y < static_cast<int>(ys_.size()); ++y, out += pitch) {
+    const Tap& t = ys_[static_cast<std::size_t>(y)];
+    if (!changed(t.a) && !(t.weight > 0 && changed(t.b))) continue;
+    if (drawn.empty()) drawn.first = y;
+    drawn.last = y;
     const std::uint32_t* a = scaledRow(pixels, t.a, palette);
     if (t.weight == 0) {
       std::memcpy(out, a, bytes);
@@ -94,8 +105,8 @@ void FrameScaler::draw(std::span<const std::uint8_t> pixels, std::span<const std
       const std::uint32_t* b = scaledRow(pixels, t.b, palette);
       for (int x = 0; x < out_.w; ++x) out[x] = mix(a[x], b[x], t.weight);
     }
-    out += pitch;
   }
+  return drawn;
 }
 
 }  // namespace brindell

@@ -44,6 +44,12 @@ struct Tap {
 // pixels (bilinear, pixel centres aligned).
 std::vector<Tap> axisTaps(int source, int factor, int out);
 
+// Output rows first..last; empty when last < first.
+struct RowSpan {
+  int first = 0, last = -1;
+  bool empty() const { return last < first; }
+};
+
 class FrameScaler {
  public:
   // Prepares for pictures of `source` colour numbers drawn as `out` pixels.
@@ -54,6 +60,10 @@ class FrameScaler {
   // any order.
   void draw(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
             std::uint32_t* out, int pitch);
+  // The same for only the output rows that show source rows from..to (a
+  // change there); the others are left as they are. Returns the rows drawn.
+  RowSpan drawRows(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
+                   std::uint32_t* out, int pitch, int from, int to);
 
  private:
   const std::uint32_t* scaledRow(std::span<const std::uint8_t> pixels, int row,

@@ -107,7 +107,8 @@ void SdlHost::present(const Screen& screen) {
   // shown by the first call after the refresh interval has passed.
   if (t - lastShown_ < window_->refreshMicros()) return;
   if (window_->minimised()) return;
-  window_->show(screen);
+  window_->show(screen, redraw_);
+  ++framesShown_;
   shownGeneration_ = screen.generation();
   redraw_ = false;
   lastShown_ = t;

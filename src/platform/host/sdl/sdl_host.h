@@ -37,6 +37,8 @@ class SdlHost final : public Host {
   double startTimeOfDay() override { return startTimeOfDay_; }
   int startAudio(AudioPull& pull) override;
   void stopAudio() override;
+  // Frames drawn to the window so far, for the benchmarks.
+  std::uint64_t framesShown() const { return framesShown_; }
 
  private:
   void openWindow();
@@ -49,6 +51,7 @@ class SdlHost final : public Host {
   std::unique_ptr<SdlAudio> audio_;
   KeyInput keys_;
   std::uint64_t shownGeneration_ = 0;
+  std::uint64_t framesShown_ = 0;
   bool redraw_ = true;
   bool screenshotWanted_ = false;
   std::int64_t lastShown_ = 0;

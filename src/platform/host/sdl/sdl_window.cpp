@@ -1,6 +1,8 @@
 #include "platform/host/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "platform/palette.h"
 
@@ -103,21 +105,58 @@ void SdlWindow::readRefreshRate() {
   refreshMicros_ = 1'000'000 / hz;
 }
 
-void SdlWindow::drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen) {
-  std::array<std::uint32_t, 16> colours{};
+void SdlWindow::mapPalette(const SDL_PixelFormat* format) {
   for (std::size_t i = 0; i < kPalette.size(); ++i)
-    colours[i] = SDL_MapRGB(target->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+    colours_[i] = SDL_MapRGB(format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+}
+
+void SdlWindow::drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen) {
+  mapPalette(target->format);
   scaler_.resize({kScreenWidth, kScreenHeight}, {frame.w, frame.h});
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* base = static_cast<std::uint8_t*>(target->pixels) + frame.y * target->pitch + frame.x * 4;
-  scaler_.draw(screen.pixels(), colours, reinterpret_cast<std::uint32_t*>(base), target->pitch / 4);
+  scaler_.draw(screen.pixels(), colours_, reinterpret_cast<std::uint32_t*>(base), target->pitch / 4);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
-void SdlWindow::show(const Screen& screen) {
+namespace {
+
+// The first and last source rows that differ; empty when none do.
+RowSpan changedRows(std::span<const std::uint8_t> now, const std::vector<std::uint8_t>& before) {
+  auto differs = [&](int y) {
+    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+    return std::memcmp(now.data() + at, before.data() + at, kScreenWidth) != 0;
+  };
+  int first = 0;
+  while (first < kScreenHeight && !differs(first)) ++first;
+  if (first == kScreenHeight) return {};
+  int last = kScreenHeight - 1;
+  while (!differs(last)) --last;
+  return {first, last};
+}
+
+}  // namespace
+
+void SdlWindow::show(const Screen& screen, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
   if (!surface) return;
   const FrameRect frame = frameIn(surface->w, surface->h);
+  const bool direct = byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
+  const std::span<const std::uint8_t> pixels = screen.pixels();
+
+  if (direct && !whole && surface == shownOn_ && frame == shownFrame_ && shown_.size() == pixels.size()) {
+    const RowSpan source = changedRows(pixels, shown_);
+    if (source.empty()) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* base = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch + frame.x * 4;
+    const RowSpan out = scaler_.drawRows(pixels, colours_, reinterpret_cast<std::uint32_t*>(base),
+                                         surface->pitch / 4, source.first, source.last);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    shown_.assign(pixels.begin(), pixels.end());
+    const SDL_Rect band{frame.x, frame.y + out.first, frame.w, out.last - out.first + 1};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+    return;
+  }
 
   // The black bars around the 4:3 frame.
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -130,7 +169,6 @@ void SdlWindow::show(const Screen& screen) {
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
 
-  const bool direct = byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
   if (direct) {
     drawInto(surface, frame, screen);
   } else {
@@ -142,6 +180,9 @@ void SdlWindow::show(const Screen& screen) {
     SDL_BlitSurface(staging_.get(), nullptr, surface, &to);
   }
   SDL_UpdateWindowSurface(window_.get());
+  shown_.assign(pixels.begin(), pixels.end());
+  shownOn_ = direct ? surface : nullptr;
+  shownFrame_ = frame;
 }
 
 void SdlWindow::toggleFullscreen() {

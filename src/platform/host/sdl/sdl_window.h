@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/host/common/frame_scale.h"
 #include "platform/screen.h"
@@ -31,8 +32,9 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Draws the screen into the window and shows it at once (no wait for the
-  // display: the host keeps the pace).
-  void show(const Screen& screen);
+  // display: the host keeps the pace). Only the rows that changed since the
+  // last call are drawn again, unless `whole` (the window was exposed).
+  void show(const Screen& screen, bool whole);
   void toggleFullscreen();
   void setTitle(const std::string& title);
   // Microseconds between refreshes of the display the window is on.
@@ -55,6 +57,7 @@ class SdlWindow {
 
   void placeWindow();
   void readRefreshRate();
+  void mapPalette(const SDL_PixelFormat* format);
   void drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen);
 
   Video video_;
@@ -62,6 +65,12 @@ class SdlWindow {
   // For window surfaces that are not 32 bits a pixel: drawn here, then converted.
   std::unique_ptr<SDL_Surface, Deleter> staging_;
   FrameScaler scaler_;
+  std::array<std::uint32_t, 16> colours_{};
+  // The screen as last drawn, and where: a light that flashes redraws a few
+  // rows, not the whole frame.
+  std::vector<std::uint8_t> shown_;
+  SDL_Surface* shownOn_ = nullptr;
+  FrameRect shownFrame_;
   std::int64_t refreshMicros_ = 16'667;
 };
 
