@@ -44,20 +44,27 @@ int main(int argc, char** argv) {
 
   HeadlessHost host;
   host.stopAfter(30'000'000);
+  host.recordMusic(false);  // the host's own record would grow with every note
   Machine machine(host, dir);
   const auto start = std::chrono::steady_clock::now();
   std::int64_t at = 10'000'000;  // after the title
   int scheduled = 0, done = 0;
-  long peakAt10 = 0, peakAtEnd = 0;
+  long peakAt10 = 0, peakAtEnd = 0, lastPeak = 0;
   Program* running = nullptr;
   int layoutStarts = 0;
   host.whenKeysRunOut([&] {
     if (scheduled == cycles) return false;
     for (const char* k : kCycle) host.pressAt(at += 300'000, k);
     host.pressAt(at += 2'000'000, "s");  // Start over, after two seconds of the show
+    // The carol phrase that is playing ends first: the next click waits for it.
+    at += 12'000'000;
     ++scheduled;
-    host.at(at += 300'000, [&] {
+    host.at(at, [&] {
       ++done;
+      if (const long now = peakKb(); now != lastPeak) {
+        if (std::getenv("SOAK_VERBOSE")) std::printf("soak: peak %ld kB after cycle %d\n", now, done);
+        lastPeak = now;
+      }
       if (done == 10) peakAt10 = peakKb();
       if (done == cycles) peakAtEnd = peakKb();
       if (running && running->where == std::string_view("LayoutStage")) ++layoutStarts;

@@ -18,7 +18,7 @@ TEST(KeyMonkey, RandomKeysNeverBreakTheProgram) {
     EXPECT_TRUE(r.answeredAtEnd) << "seed " << seed << ": the way out did not end the program";
     EXPECT_EQ(r.keys, 4000) << "seed " << seed;
     // A monkey that never gets past the first stage would prove little.
-    for (const char* stage : {"OrnamentStage", "saveLayoutDialog"})
+    for (const char* stage : {"ShowStage", "saveLayoutDialog"})
       EXPECT_TRUE(r.stagesSeen.contains(stage)) << "seed " << seed << " never reached " << stage;
   }
 }

@@ -57,8 +57,14 @@ class HeadlessHost final : public Host {
   }
   void errorLine(std::string_view text) override { errors_ += text; errors_ += '\n'; }
   double startTimeOfDay() override { return startTimeOfDay_; }
-  void musicPlayed(std::int64_t at, std::string_view music) override { played_.push_back({at, std::string(music)}); }
-  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override { tones_.push_back({at, hz, duration}); }
+  void musicPlayed(std::int64_t at, std::string_view music) override {
+    if (recording_) played_.push_back({at, std::string(music)});
+  }
+  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override {
+    if (recording_) tones_.push_back({at, hz, duration});
+  }
+  // A long run that does not look at the music can stop keeping its record.
+  void recordMusic(bool on) { recording_ = on; }
 
   const std::vector<Display>& displays() const { return displays_; }
   const std::string& terminalText() const { return terminal_; }
@@ -85,6 +91,7 @@ class HeadlessHost final : public Host {
   std::vector<Display> displays_;
   std::string terminal_;
   std::string errors_;
+  bool recording_ = true;
   std::vector<Played> played_;
   std::vector<Tone> tones_;
 };
