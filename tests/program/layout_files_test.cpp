@@ -107,7 +107,8 @@ TEST(LayoutFiles, TheNameRuleTakesDigitsCapitalsAndDotsOnly) {
     checkLayoutName(r.program, name);
     EXPECT_EQ(r.state().errorExpected, 1) << name;
   }
-  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X", "TR\xC9" "E", "A_B", "\x7f"}) {
+  // "TR\xC9" "E": two literals, so that the E is not read as a hex digit.
+  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X", "TR\xC9" "E", "A_B", "\x7f"}) {  // NOLINT(bugprone-suspicious-missing-comma)
     r.state().errorExpected = 1;
     checkLayoutName(r.program, name);
     EXPECT_EQ(r.state().errorExpected, 0) << name;

@@ -156,7 +156,7 @@ TEST(ProgramFrame, WithoutTheDataFileTheTwoLinesGoToTheTerminalAndNoWindowOpens)
 TEST(Calibration, CountsTheClockReadsOfOneWholeSecond) {
   Rig r;
   calibrateDelay(r.program);
-  EXPECT_NEAR(r.state().loopsPerSecond, 1'000'000 / Machine::kSliceMicros, 1);
+  EXPECT_NEAR(r.state().loopsPerSecond, 1e6 / Machine::kSliceMicros, 1);
 }
 
 // Every data file that is not a whole picture bank gets the missing-file

@@ -2,6 +2,7 @@
 // scaled down by averaging, so that it stays recognisable at 16 pixels.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -63,11 +64,11 @@ std::vector<std::uint8_t> scaled(const brindell::Screen& s, const std::vector<bo
         }
       std::uint8_t* px = &out[static_cast<std::size_t>((ty * n + tx) * 4)];
       if (a > 0) {
-        px[0] = static_cast<std::uint8_t>(r / a + 0.5);
-        px[1] = static_cast<std::uint8_t>(g / a + 0.5);
-        px[2] = static_cast<std::uint8_t>(b / a + 0.5);
+        px[0] = static_cast<std::uint8_t>(std::lround(r / a));
+        px[1] = static_cast<std::uint8_t>(std::lround(g / a));
+        px[2] = static_cast<std::uint8_t>(std::lround(b / a));
       }
-      px[3] = static_cast<std::uint8_t>(255.0 * a / std::max(count, 1) + 0.5);
+      px[3] = static_cast<std::uint8_t>(std::lround(255.0 * a / std::max(count, 1)));
     }
   return out;
 }

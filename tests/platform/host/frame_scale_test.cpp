@@ -97,8 +97,8 @@ TEST(FrameScale, RedrawingTheChangedRowsMatchesAWholeDraw) {
 
   EXPECT_EQ(partial, whole);
   ASSERT_FALSE(drawn.empty());
-  EXPECT_NEAR(drawn.first, 200 * kH / kScreenHeight, 2);
-  EXPECT_NEAR(drawn.last, 209 * kH / kScreenHeight, 2);
+  EXPECT_NEAR(drawn.first, 200.0 * kH / kScreenHeight, 2);
+  EXPECT_NEAR(drawn.last, 209.0 * kH / kScreenHeight, 2);
   for (int y = 0; y < kH; ++y) {
     const bool same = std::equal(before.begin() + y * kW, before.begin() + (y + 1) * kW, whole.begin() + y * kW);
     if (!same) {
