@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
 
     auto off = [](double n) { return (n - kDesignPolls) / kDesignPolls * 100.0; };
     std::printf("window host waiting for a key (%.0f s):\n", wall);
-    std::printf("  CPU of the process        %6.2f %% of one core   (aim <= 1 %%)\n", cpuPercent);
+    std::printf("  CPU of the process        %6.2f %% of one core   (aim <= 0.3 %%)\n", cpuPercent);
     std::printf("  polls in one real second  %6ld and %ld   (%+.2f %%, %+.2f %% of 10,000; aim within 2 %%)\n", first,
                 second, off(static_cast<double>(first)), off(static_cast<double>(second)));
     std::printf("  polls per second, average %8.1f   over the %.0f s\n", static_cast<double>(polls) / wall, wall);
     std::printf("  peak RSS                  %6.1f MB   (aim < 40 MB)\n", rss);
-    const bool met = cpuPercent <= 1.0 && std::abs(off(static_cast<double>(first))) <= 2.0 &&
+    const bool met = cpuPercent <= 0.3 && std::abs(off(static_cast<double>(first))) <= 2.0 &&
                      std::abs(off(static_cast<double>(second))) <= 2.0 && rss < 40.0;
     if (!met) std::printf("  MISSED an aim\n");
     return met ? 0 : 1;

@@ -20,16 +20,23 @@ void HeadlessHost::type(std::string_view keys, std::int64_t gap) {
   }
 }
 
-void HeadlessHost::waitUntil(std::int64_t t) { clock_ = std::max(clock_, t); }
+// As a window host's sleep ends when input comes, this one ends at the
+// next scripted key.
+void HeadlessHost::waitUntil(std::int64_t t) {
+  if (next_ < keys_.size()) t = std::min(t, keys_[next_].at);
+  clock_ = std::max(clock_, t);
+}
 
+// Keys go by the machine's time t, which trails the clock while the machine
+// makes up a rest.
 void HeadlessHost::pollInput(std::int64_t t, KeySink& sink) {
   clock_ = std::max(clock_, t);
-  while (next_ < keys_.size() && keys_[next_].at <= clock_) {
+  while (next_ < keys_.size() && keys_[next_].at <= t) {
     const Key k = keys_[next_++];  // a copy: an action may schedule more
     if (k.action) k.action();
     else sink.keyPressed(k.text);
   }
-  if (stopAfter_ && next_ == keys_.size() && clock_ > lastKeyTime() + *stopAfter_) throw RunStopped{};
+  if (stopAfter_ && next_ == keys_.size() && t > lastKeyTime() + *stopAfter_) throw RunStopped{};
 }
 
 }  // namespace brindell

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/host/common/wake_plan.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_window.h"
@@ -66,7 +67,36 @@ std::int64_t SdlHost::now() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void SdlHost::waitUntil(std::int64_t t) { std::this_thread::sleep_until(start_ + std::chrono::microseconds(t)); }
+void SdlHost::waitUntil(std::int64_t t) {
+  woken_ = false;
+  for (;;) {
+    const std::int64_t now = this->now();
+    keepOwnMoments(now);
+    if (now >= t || woken_ || !pending_.empty()) return;
+    const WakePlan plan = planWake(now, t, {titleResetAt_ >= 0 ? std::optional(titleResetAt_) : std::nullopt,
+                                            audio_ ? soundRest_.restAt() : std::nullopt});
+    SDL_Event event;
+    if (window_ && plan.eventMillis > 0) {
+      if (SDL_WaitEventTimeout(&event, plan.eventMillis)) {
+        pending_.setTime(this->now());
+        woken_ = handle(event);
+        pumpEvents();
+      }
+    } else {
+      std::this_thread::sleep_until(start_ + std::chrono::microseconds(plan.at));
+    }
+  }
+}
+
+// What the host does of its own accord: take back the note in the title,
+// rest the sound device once nothing has sounded for a while.
+void SdlHost::keepOwnMoments(std::int64_t t) {
+  if (window_ && titleResetAt_ >= 0 && t >= titleResetAt_) {
+    titleResetAt_ = -1;
+    window_->setTitle(SdlWindow::kTitle);
+  }
+  if (audio_) audio_->rest(soundRest_.update(t, pull_->idle()));
+}
 
 // --- display ------------------------------------------------------------------
 
@@ -98,10 +128,6 @@ void SdlHost::present(const Screen& screen) {
     saveScreenshot(screen);
   }
   const std::int64_t t = now();
-  if (titleResetAt_ >= 0 && t >= titleResetAt_) {
-    titleResetAt_ = -1;
-    window_->setTitle(SdlWindow::kTitle);
-  }
   if (!redraw_ && screen.generation() == shownGeneration_) return;
   // At most one frame per display refresh; a change that comes sooner is
   // shown by the first call after the refresh interval has passed.
@@ -136,48 +162,60 @@ void SdlHost::errorLine(std::string_view text) {
 
 // --- input ----------------------------------------------------------------------
 
-void SdlHost::pollInput(std::int64_t, KeySink& keys) {
-  if (!window_) return;
-  const std::int64_t t = now();
-  if (t < nextPump_) return;
-  nextPump_ = t + kPumpMicros;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, keys);
+void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
+  const std::int64_t real = now();
+  keepOwnMoments(real);
+  if (window_ && real >= nextPump_) {
+    nextPump_ = real + kPumpMicros;
+    pumpEvents();
+  }
+  if (closing_) throw ProgramEnd{0};
+  pending_.deliver(t, keys);
 }
 
-void SdlHost::handle(const SDL_Event& event, KeySink& keys) {
+void SdlHost::pumpEvents() {
+  pending_.setTime(now());
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (handle(event)) woken_ = true;
+}
+
+bool SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw ProgramEnd{0};
+      closing_ = true;
+      return true;
+    case SDL_USEREVENT:  // the sound device calls for the program
+      return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_CLOSE: closing_ = true; return true;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_->displayChanged(); break;
 #endif
         default: break;
       }
       redraw_ = true;  // exposed, resized, restored...: draw again
-      break;
+      return true;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       // The host's own shortcuts never reach the program.
       if (isEnter(key.scancode) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) window_->toggleFullscreen();
-        keys_.keyDown(std::nullopt, false, keys);
+        keys_.keyDown(std::nullopt, false, pending_);
       } else if (key.scancode == SDL_SCANCODE_PRINTSCREEN) {
         if (!event.key.repeat) screenshotWanted_ = true;
-        keys_.keyDown(std::nullopt, false, keys);
+        keys_.keyDown(std::nullopt, false, pending_);
       } else {
-        keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), keys);
+        keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), pending_);
       }
-      break;
+      return true;
     }
     case SDL_TEXTINPUT:
-      keys_.text(event.text.text, keys);
-      break;
+      keys_.text(event.text.text, pending_);
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
@@ -185,11 +223,18 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys) {
 
 int SdlHost::startAudio(AudioPull& pull) {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brindell");
+  pull_ = &pull;
   audio_ = std::make_unique<SdlAudio>(pull);
   if (audio_->rate() == 0) audio_.reset();
   return audio_ ? audio_->rate() : 0;
 }
 
 void SdlHost::stopAudio() { audio_.reset(); }
+
+void SdlHost::musicPlayed(std::int64_t, std::string_view) {
+  if (!audio_) return;
+  soundRest_.wake(now());
+  audio_->rest(false);
+}
 
 }  // namespace brindell

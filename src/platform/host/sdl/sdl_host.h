@@ -10,6 +10,8 @@
 
 #include "platform/host.h"
 #include "platform/host/common/key_input.h"
+#include "platform/host/common/key_queue.h"
+#include "platform/host/common/sound_rest.h"
 
 union SDL_Event;
 
@@ -26,8 +28,11 @@ class SdlHost final : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   std::int64_t now() override;
-  // While the program only waits: a hundred wake-ups a second, each within a frame.
+  // While a program that paces itself by its polls only polls: a hundred
+  // wake-ups a second, each within a frame.
   std::int64_t idleBatchMicros() override { return 10'000; }
+  // Sleeps on the window's event queue, so that a key, a window event or the
+  // sound device wakes it at once.
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
@@ -37,17 +42,26 @@ class SdlHost final : public Host {
   double startTimeOfDay() override { return startTimeOfDay_; }
   int startAudio(AudioPull& pull) override;
   void stopAudio() override;
+  void musicPlayed(std::int64_t at, std::string_view music) override;
 
  private:
   void openWindow();
-  void handle(const SDL_Event& event, KeySink& keys);
+  void pumpEvents();
+  // Whether the machine should hear of the event soon.
+  bool handle(const SDL_Event& event);
+  void keepOwnMoments(std::int64_t t);
   void saveScreenshot(const Screen& screen);
 
   std::chrono::steady_clock::time_point start_;
   double startTimeOfDay_ = 0;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlAudio> audio_;
+  AudioPull* pull_ = nullptr;
+  SoundRest soundRest_;
   KeyInput keys_;
+  KeyQueue pending_;  // keys not yet handed to the machine
+  bool woken_ = false;
+  bool closing_ = false;
   std::uint64_t shownGeneration_ = 0;
   bool redraw_ = true;
   bool screenshotWanted_ = false;

@@ -1,0 +1,13 @@
+#include "platform/host/common/key_queue.h"
+
+namespace brindell {
+
+void KeyQueue::deliver(std::int64_t t, KeySink& sink) {
+  while (!keys_.empty() && keys_.front().at <= t) {
+    const Stamped key = std::move(keys_.front());
+    keys_.pop_front();
+    sink.keyPressed(key.key);
+  }
+}
+
+}  // namespace brindell
