@@ -14,6 +14,9 @@ class KeySink {
  public:
   virtual ~KeySink() = default;
   virtual void keyPressed(std::string_view key) = 0;
+  // A key sent again by the keyboard's auto-repeat while it is held; a sink
+  // that keeps no buffer takes it as a press.
+  virtual void keyRepeated(std::string_view key) { keyPressed(key); }
 };
 
 // Filled by the audio device's thread, sample by sample.

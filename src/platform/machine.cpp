@@ -40,6 +40,11 @@ void Machine::keyPressed(std::string_view key) {
   if (keys_.size() < kKeyBufferSize) keys_.emplace_back(key);
 }
 
+void Machine::keyRepeated(std::string_view key) {
+  if (isF1(key) && f1_.trap() != Trap::Off) return;  // a held F1 switches the sound once
+  if (keys_.empty()) keyPressed(key);
+}
+
 // --- display ---------------------------------------------------------------
 
 void Machine::screenGraphics() {

@@ -105,8 +105,10 @@ class Machine final : public KeySink {
              std::size_t bytes);
   const std::filesystem::path& folder() const { return folder_; }
 
-  // From the host.
+  // From the host. A repeat of a held key joins only an empty buffer, so a
+  // held key stops when it is let go, however slowly the program reads.
   void keyPressed(std::string_view key) override;
+  void keyRepeated(std::string_view key) override;
 
   // Emulated microseconds since the machine started.
   std::int64_t elapsed() const { return emu_; }

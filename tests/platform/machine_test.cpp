@@ -46,6 +46,41 @@ TEST(Keyboard, BufferHoldsFifteenKeysAndReadsWithoutWaiting) {
   EXPECT_EQ(got, "abcdefghijklmno");
 }
 
+TEST(Keyboard, AHeldKeysRepeatsJoinOnlyAnEmptyBufferAndPressesAlways) {
+  Rig r;
+  r.machine.keyPressed("c");
+  for (int i = 0; i < 25; ++i) r.machine.keyRepeated("c");  // a second of auto-repeat
+  EXPECT_EQ(r.machine.inkey(), "c");
+  EXPECT_EQ(r.machine.inkey(), "") << "let go, the key stops at once";
+  r.machine.keyRepeated("8");  // a held keypad key read as fast as it comes moves on every repeat
+  EXPECT_EQ(r.machine.inkey(), "8");
+  r.machine.keyRepeated("8");
+  EXPECT_EQ(r.machine.inkey(), "8");
+  r.machine.keyRepeated("8");
+  r.machine.keyPressed("q");  // a real press is never dropped
+  r.machine.keyPressed("q");
+  std::string got;
+  for (std::string k; !(k = r.machine.inkey()).empty();) got += k;
+  EXPECT_EQ(got, "8qq");
+
+  // A held F1 switches the sound once; untrapped it is a key like any other.
+  int runs = 0;
+  r.machine.onF1([&] {
+    ++runs;
+    r.machine.setF1Trap(Trap::On);
+  });
+  r.machine.setF1Trap(Trap::On);
+  r.machine.keyPressed(kF1);
+  for (int i = 0; i < 5; ++i) {
+    r.machine.keyRepeated(kF1);
+    r.machine.inkey();
+  }
+  EXPECT_EQ(runs, 1);
+  r.machine.setF1Trap(Trap::Off);
+  r.machine.keyRepeated(kF1);
+  EXPECT_EQ(r.machine.inkey(), kF1);
+}
+
 TEST(Events, UntrappedF1EntersTheBufferAndATrappedOneDoesNot) {
   Rig r;
   int runs = 0;

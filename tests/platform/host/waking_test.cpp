@@ -12,8 +12,9 @@ namespace brindell {
 namespace {
 
 struct Keys : KeySink {
-  std::vector<std::string> got;
+  std::vector<std::string> got;  // repeats marked with a leading "+"
   void keyPressed(std::string_view key) override { got.emplace_back(key); }
+  void keyRepeated(std::string_view key) override { got.push_back("+" + std::string(key)); }
 };
 
 TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
@@ -22,6 +23,7 @@ TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
   queue.keyPressed("a");
   queue.keyPressed("b");
   queue.setTime(5'000);
+  queue.keyRepeated("b");  // a repeat stays a repeat
   queue.keyPressed("c");
   Keys keys;
   queue.deliver(999, keys);  // a machine making up a rest, still before the keys
@@ -30,7 +32,7 @@ TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
   EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(queue.empty());
   queue.deliver(9'000, keys);
-  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "+b", "c"}));
   EXPECT_TRUE(queue.empty());
 }
 

@@ -6,7 +6,8 @@ void KeyQueue::deliver(std::int64_t t, KeySink& sink) {
   while (!keys_.empty() && keys_.front().at <= t) {
     const Stamped key = std::move(keys_.front());
     keys_.pop_front();
-    sink.keyPressed(key.key);
+    if (key.repeat) sink.keyRepeated(key.key);
+    else sink.keyPressed(key.key);
   }
 }
 

@@ -16,7 +16,8 @@ class KeyQueue final : public KeySink {
  public:
   // The time stamped on the keys that come next.
   void setTime(std::int64_t t) { now_ = t; }
-  void keyPressed(std::string_view key) override { keys_.push_back({now_, std::string(key)}); }
+  void keyPressed(std::string_view key) override { keys_.push_back({now_, std::string(key), false}); }
+  void keyRepeated(std::string_view key) override { keys_.push_back({now_, std::string(key), true}); }
   bool empty() const { return keys_.empty(); }
   // Hands on the keys stamped at or before t, oldest first.
   void deliver(std::int64_t t, KeySink& sink);
@@ -25,6 +26,7 @@ class KeyQueue final : public KeySink {
   struct Stamped {
     std::int64_t at;
     std::string key;
+    bool repeat;
   };
   std::deque<Stamped> keys_;
   std::int64_t now_ = 0;

@@ -207,7 +207,7 @@ bool SdlHost::handle(const SDL_Event& event) {
         if (!event.key.repeat) screenshotWanted_ = true;
         keys_.keyDown(std::nullopt, false, pending_);
       } else {
-        keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), pending_);
+        keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), pending_, event.key.repeat != 0);
       }
       return true;
     }
