@@ -50,6 +50,8 @@ class Host {
   // program's text output goes to the terminal.
   virtual void setDisplay(Display display) = 0;
   virtual void terminal(std::string_view text) = 0;
+  // The program switched its sound off, or on again; a window says so.
+  virtual void showSoundOff(bool) {}
   virtual void errorLine(std::string_view text) = 0;
   // How long the machine may go between meetings with the host while a
   // program that paces itself by its polls only polls; a host that really

@@ -61,6 +61,11 @@ void Machine::screenText() {
   host_.setDisplay(display_);
 }
 
+void Machine::showSoundOff(bool off) {
+  boundary();
+  host_.showSoundOff(off);
+}
+
 void Machine::cls() {
   boundary();
   screen_.clear();

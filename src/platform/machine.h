@@ -63,6 +63,8 @@ class Machine final : public KeySink {
   void screenGraphics();
   void screenText();
   Display display() const { return display_; }
+  // Tells the host whether the program's sound is off, for the user to see.
+  void showSoundOff(bool off);
 
   // Screen and text grid (graphics mode; text output goes to the terminal otherwise).
   void cls();

@@ -54,6 +54,7 @@ class HeadlessHost final : public Host {
     if (echo_) *echo_ << text << std::flush;
   }
   void errorLine(std::string_view text) override { errors_ += text; errors_ += '\n'; }
+  void showSoundOff(bool off) override { soundOffShown_ = off; }
   double startTimeOfDay() override { return startTimeOfDay_; }
   void musicPlayed(std::int64_t at, std::string_view music) override { played_.push_back({at, std::string(music)}); }
   void toneStarted(std::int64_t at, int hz, std::int64_t duration) override { tones_.push_back({at, hz, duration}); }
@@ -61,6 +62,7 @@ class HeadlessHost final : public Host {
   const std::vector<Display>& displays() const { return displays_; }
   const std::string& terminalText() const { return terminal_; }
   const std::string& errorText() const { return errors_; }
+  bool soundOffShown() const { return soundOffShown_; }
   const std::vector<Played>& played() const { return played_; }
   const std::vector<Tone>& tones() const { return tones_; }
 
@@ -79,6 +81,7 @@ class HeadlessHost final : public Host {
   std::vector<Display> displays_;
   std::string terminal_;
   std::string errors_;
+  bool soundOffShown_ = false;
   std::vector<Played> played_;
   std::vector<Tone> tones_;
 };

@@ -93,7 +93,8 @@ void SdlHost::waitUntil(std::int64_t t) {
 void SdlHost::keepOwnMoments(std::int64_t t) {
   if (window_ && titleResetAt_ >= 0 && t >= titleResetAt_) {
     titleResetAt_ = -1;
-    window_->setTitle(SdlWindow::kTitle);
+    titleNote_.clear();
+    showTitle();
   }
   if (audio_) audio_->rest(soundRest_.update(t, pull_->idle()));
 }
@@ -119,6 +120,7 @@ void SdlHost::openWindow() {
   }
   redraw_ = true;
   lastShown_ = now() - window_->refreshMicros();
+  showTitle();
 }
 
 void SdlHost::present(const Screen& screen) {
@@ -142,12 +144,27 @@ void SdlHost::present(const Screen& screen) {
 void SdlHost::saveScreenshot(const Screen& screen) {
   const std::string name = screenshotName();
   if (writePalettePng(name, kScreenWidth, kScreenHeight, screen.pixels())) {
-    window_->setTitle(std::string(SdlWindow::kTitle) + " - saved " + name);
+    titleNote_ = "saved " + name;
   } else {
-    window_->setTitle(std::string(SdlWindow::kTitle) + " - could not save the screenshot");
+    titleNote_ = "could not save the screenshot";
     errorLine("brindell: cannot write " + (std::filesystem::current_path() / name).string());
   }
   titleResetAt_ = now() + kTitleNoteMicros;
+  showTitle();
+}
+
+void SdlHost::showSoundOff(bool off) {
+  soundOff_ = off;
+  showTitle();
+}
+
+// "Brindell", then what the user should know: the sound is off, a note.
+void SdlHost::showTitle() {
+  if (!window_) return;
+  std::string title = SdlWindow::kTitle;
+  if (soundOff_) title += " \u2014 sound off";
+  if (!titleNote_.empty()) title += " \u2014 " + titleNote_;
+  window_->setTitle(title);
 }
 
 void SdlHost::terminal(std::string_view text) {

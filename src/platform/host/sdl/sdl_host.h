@@ -43,6 +43,7 @@ class SdlHost final : public Host {
   int startAudio(AudioPull& pull) override;
   void stopAudio() override;
   void musicPlayed(std::int64_t at, std::string_view music) override;
+  void showSoundOff(bool off) override;
 
  private:
   void openWindow();
@@ -51,6 +52,7 @@ class SdlHost final : public Host {
   bool handle(const SDL_Event& event);
   void keepOwnMoments(std::int64_t t);
   void saveScreenshot(const Screen& screen);
+  void showTitle();
 
   std::chrono::steady_clock::time_point start_;
   double startTimeOfDay_ = 0;
@@ -68,6 +70,8 @@ class SdlHost final : public Host {
   std::int64_t lastShown_ = 0;
   std::int64_t nextPump_ = 0;
   std::int64_t titleResetAt_ = -1;  // after a screenshot's note in the title
+  std::string titleNote_;
+  bool soundOff_ = false;
 };
 
 }  // namespace brindell
