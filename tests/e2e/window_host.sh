@@ -3,7 +3,8 @@
 # one clear line and status 1; under SDL's dummy driver it runs and ends
 # cleanly on a quit request; under Xvfb (with xdotool) real key presses
 # reach it, PrintScreen writes a palette PNG, and switching to text mode
-# closes the window and prints to the terminal.
+# closes the window and prints to the terminal; a window destroyed from
+# outside ends it with status 0.
 set -uo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 demo="$build/brindell-demo"
@@ -73,3 +74,21 @@ ihdr=$(od -An -tx1 -j16 -N10 "${shots[0]}" | tr -d ' \n')
 [ "$ihdr" = "000002800000015e0403" ] || fail "under Xvfb: screenshot is not a 640 x 350 palette PNG ($ihdr)"
 [ ! -s err ] || fail "under Xvfb: unexpected stderr output"
 echo "ok: Xvfb -> keys reach the program, PrintScreen saves ${shots[0]}, text mode closes the window"
+
+# 4. A window destroyed from outside ends the program as a close does.
+rm -f out err
+cat >closed.sh <<'SESSION'
+"$1" >out 2>err &
+pid=$!
+for _ in $(seq 1 100); do w=$(xdotool search --name '^Brindell$' 2>/dev/null) && break; sleep 0.1; done
+sleep 0.5
+xdotool windowclose "$w"
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; echo "still running after windowclose" >>err; }
+wait "$pid"
+echo "status $?" >>out
+SESSION
+timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash closed.sh "$demo" || true
+grep -q "status 0" out || fail "a window destroyed from outside: not status 0"
+[ ! -s err ] || fail "a window destroyed from outside: unexpected stderr output"
+echo "ok: Xvfb -> a window destroyed from outside ends the program with status 0"

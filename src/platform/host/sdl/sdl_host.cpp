@@ -60,7 +60,7 @@ SdlHost::SdlHost() {
 SdlHost::~SdlHost() {
   audio_.reset();
   window_.reset();
-  SDL_Quit();
+  if (!SdlWindow::gone()) SDL_Quit();  // see SdlWindow::Video
 }
 
 std::int64_t SdlHost::now() {
@@ -195,6 +195,10 @@ void SdlHost::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event))
     if (handle(event)) woken_ = true;
+  if (window_ && SdlWindow::gone()) {
+    closing_ = true;  // as if the user had closed it
+    woken_ = true;
+  }
 }
 
 bool SdlHost::handle(const SDL_Event& event) {

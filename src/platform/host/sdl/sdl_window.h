@@ -39,6 +39,8 @@ class SdlWindow {
   std::int64_t refreshMicros() const { return refreshMicros_; }
   void displayChanged() { readRefreshRate(); }
   bool minimised() const;
+  // Destroyed from outside the program (X11 only tells the process).
+  static bool gone();
 
  private:
   // SDL's video system, started first and stopped last.
