@@ -133,18 +133,33 @@ SdlWindow::~SdlWindow() {
 #endif
 }
 
+// The X resources hold the desktop's Xft.dpi, its display scale.
+std::string SdlWindow::xResources() const {
+#if defined(BRINDELL_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11)
+    if (const char* resources = XResourceManagerString(info.info.x11.display)) return resources;
+#endif
+  return {};
+}
+
 void SdlWindow::placeWindow() {
-  SDL_SetWindowMinimumSize(window_.get(), kMinimumWindow.w, kMinimumWindow.h);
   const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
   SDL_Rect room{};
-  if (SDL_GetDisplayUsableBounds(display, &room) != 0) return;
+  if (SDL_GetDisplayUsableBounds(display, &room) != 0) {
+    SDL_SetWindowMinimumSize(window_.get(), kReadableWindow.w, kReadableWindow.h);
+    return;
+  }
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
     top = 32;  // not known before the window is mapped: leave room for a title bar
     left = bottom = right = 0;
   }
-  const FrameSize size = firstWindowSize(room.w - left - right, room.h - top - bottom);
-  SDL_SetWindowSize(window_.get(), size.w, size.h);
+  const WindowSizes sizes =
+      windowSizes(room.w - left - right, room.h - top - bottom, desktopScale(SDL_getenv("GDK_SCALE"), xResources()));
+  SDL_SetWindowMinimumSize(window_.get(), sizes.minimum.w, sizes.minimum.h);
+  SDL_SetWindowSize(window_.get(), sizes.first.w, sizes.first.h);
   SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }

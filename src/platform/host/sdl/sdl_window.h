@@ -55,6 +55,7 @@ class SdlWindow {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
 
+  std::string xResources() const;
   void placeWindow();
   void readRefreshRate();
   void drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen);
