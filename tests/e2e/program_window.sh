@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real window (under Xvfb): the title screen, Q in the
-# first stage, the closing screen, a key, and a clean exit with status 0.
+# first stage, the closing screen with a screenshot by PrintScreen and one by
+# F12 into the pictures folder, a key, and a clean exit with status 0.
 set -u
 build=$(cd "$1" && pwd)
 [ -x "$build/brindell" ] && [ -f "$build/BRINDELL.DAT" ] || { echo "skipped: brindell or its data file was not built"; exit 0; }
@@ -14,13 +15,15 @@ cp "$build/BRINDELL.DAT" "$work/"
 
 cat > "$work/drive.sh" <<'DRIVE'
 cd "$1"
-SDL_AUDIODRIVER=dummy "$2" > out.txt 2> err.txt &
+SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$1/Pictures" "$2" > out.txt 2> err.txt &
 pid=$!
 for _ in $(seq 1 100); do xdotool search --name '^Brindell$' >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 3
 xdotool type q          # during the title: read by the first stage, which quits
 sleep 9
 xdotool key Print       # the closing screen
+sleep 1.2               # the next second: another name
+xdotool key F12
 sleep 1
 xdotool type x          # ends the closing screen's wait and the program
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
@@ -32,5 +35,10 @@ timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$work"
 status=$(cat "$work/status.txt" 2>/dev/null)
 [ "$status" = 0 ] || { echo "exit status '$status', wanted 0"; cat "$work/err.txt"; exit 1; }
 [ -s "$work/err.txt" ] && { echo "unexpected stderr:"; cat "$work/err.txt"; exit 1; }
-ls "$work"/brindell-*.png >/dev/null 2>&1 || { echo "no screenshot of the closing screen"; exit 1; }
+shots=("$work"/Pictures/Brindell/brindell-*.png)
+[ ${#shots[@]} -eq 2 ] && [ -f "${shots[1]}" ] || { echo "PrintScreen and F12 did not leave two screenshots in Pictures/Brindell"; exit 1; }
+for shot in "${shots[@]}"; do
+  ihdr=$(od -An -tx1 -j16 -N10 "$shot" | tr -d ' \n')
+  [ "$ihdr" = "00000500000003c00802" ] || { echo "$shot is not a 1280 x 960 RGB PNG ($ihdr)"; exit 1; }
+done
 echo ok

@@ -22,6 +22,14 @@ struct Rig {
 
 const std::string kF1 = extendedKey(59);
 
+// Counts the F1 handler's runs; like the program's, it switches the trap on again.
+void countF1(Machine& m, int& runs) {
+  m.onF1([&m, &runs] {
+    ++runs;
+    m.setF1Trap(Trap::On);
+  });
+}
+
 TEST(Keys, TranslationFollowsNumLockAndUpperCasingTouchesOnlyLetters) {
   struct Case { NamedKey key; bool numLock; std::string text; } cases[] = {
       {NamedKey::Keypad7, true, "7"},         {NamedKey::Keypad7, false, extendedKey(71)},
@@ -65,10 +73,7 @@ TEST(Keyboard, AHeldKeysRepeatsJoinOnlyAnEmptyBufferAndPressesAlways) {
 
   // A held F1 switches the sound once; untrapped it is a key like any other.
   int runs = 0;
-  r.machine.onF1([&] {
-    ++runs;
-    r.machine.setF1Trap(Trap::On);
-  });
+  countF1(r.machine, runs);
   r.machine.setF1Trap(Trap::On);
   r.machine.keyPressed(kF1);
   for (int i = 0; i < 5; ++i) {
@@ -84,10 +89,7 @@ TEST(Keyboard, AHeldKeysRepeatsJoinOnlyAnEmptyBufferAndPressesAlways) {
 TEST(Events, UntrappedF1EntersTheBufferAndATrappedOneDoesNot) {
   Rig r;
   int runs = 0;
-  r.machine.onF1([&] {
-    ++runs;
-    r.machine.setF1Trap(Trap::On);
-  });
+  countF1(r.machine, runs);
   r.machine.keyPressed(kF1);
   EXPECT_EQ(r.machine.inkey(), kF1);
   EXPECT_EQ(runs, 0);
@@ -123,10 +125,7 @@ TEST(Events, AnF1ThatComesDuringAStepIsServicedOnceAtTheNextBoundary) {
 TEST(Events, HeldRemembersAndOffForgets) {
   Rig r;
   int runs = 0;
-  r.machine.onF1([&] {
-    ++runs;
-    r.machine.setF1Trap(Trap::On);
-  });
+  countF1(r.machine, runs);
   r.machine.setF1Trap(Trap::Held);
   r.machine.keyPressed(kF1);
   r.machine.inkey();

@@ -1,5 +1,5 @@
-// brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS]
-//                 [--start HH:MM:SS] SCRIPT
+// brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE]
+//                 [--after SECONDS] [--start HH:MM:SS] SCRIPT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,8 +11,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--after SECONDS] "
-               "[--start HH:MM:SS] SCRIPT\n";
+  std::cerr << "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] "
+               "[--after SECONDS] [--start HH:MM:SS] SCRIPT\n";
   return 2;
 }
 
@@ -24,12 +24,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--after" || arg == "--start") {
+    if (arg == "--dir" || arg == "--shot" || arg == "--scale" || arg == "--trace" || arg == "--after" ||
+        arg == "--start") {
       const char* v = value();
       if (!v) return usage();
       if (arg == "--dir") options.dir = v;
       else if (arg == "--shot") options.shot = v;
       else if (arg == "--trace") options.trace = v;
+      else if (arg == "--scale") {
+        char* end = nullptr;
+        const long scale = std::strtol(v, &end, 10);
+        if (*end || scale < 1 || scale > 8) return usage();
+        options.scale = static_cast<int>(scale);
+      }
       else if (arg == "--after") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);

@@ -13,6 +13,9 @@ struct ReplayOptions {
   std::filesystem::path dir = std::filesystem::current_path();
   std::optional<std::filesystem::path> shot;
   std::optional<std::filesystem::path> trace;
+  // 0: the exact 640 x 350 screen, its palette the 16 colours. N: the
+  // window's sharp 4:3 picture, 640 x 480 times N.
+  int scale = 0;
   std::int64_t afterMicros = 5'000'000;
   double startTimeOfDay = 12 * 3600.0;
   std::string script;

@@ -4,15 +4,21 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/palette.h"
 
 namespace brindell {
 
-bool writePalettePng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
+namespace {
+
+// Writes the file through a temporary one, so that a failure leaves no
+// partial file behind. setUp describes the picture; row(y, bytes) fills one
+// row, which write() then passes to libpng.
+bool writePng(const std::string& path, int width, int height, int bitDepth, int colourType, std::size_t rowBytes,
+              const std::function<void(png_structp, png_infop)>& setUp,
+              const std::function<void(int, std::vector<png_byte>&)>& row) {
   const std::string tmp = path + ".part";
   FILE* fp = std::fopen(tmp.c_str(), "wb");
   if (!fp) return false;
@@ -22,18 +28,13 @@ bool writePalettePng(const std::string& path, int width, int height,
   if (ok && setjmp(png_jmpbuf(png))) ok = false;
   if (ok) {
     png_init_io(png, fp);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> colours;
-    for (const Rgb& c : kPalette) colours.push_back(png_color{c.r, c.g, c.b});
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    png_write_info(png, info);
-    png_set_packing(png);  // one colour number per byte in, four bits per pixel out
-    std::vector<png_byte> row(static_cast<size_t>(width));
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    setUp(png, info);
+    std::vector<png_byte> bytes(rowBytes);
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = pixels[static_cast<size_t>(y) * width + x] & 15;
-      png_write_row(png, row.data());
+      row(y, bytes);
+      png_write_row(png, bytes.data());
     }
     png_write_end(png, nullptr);
   }
@@ -46,6 +47,39 @@ bool writePalettePng(const std::string& path, int width, int height,
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writePalettePng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
+  const auto setUp = [](png_structp png, png_infop info) {
+    std::vector<png_color> colours;
+    for (const Rgb& c : kPalette) colours.push_back(png_color{c.r, c.g, c.b});
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_write_info(png, info);
+    png_set_packing(png);  // one colour number per byte in, four bits per pixel out
+  };
+  const auto row = [&](int y, std::vector<png_byte>& bytes) {
+    for (int x = 0; x < width; ++x) bytes[static_cast<size_t>(x)] = pixels[static_cast<size_t>(y) * width + x] & 15;
+  };
+  return writePng(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, static_cast<size_t>(width), setUp, row);
+}
+
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
+  const auto setUp = [](png_structp png, png_infop info) { png_write_info(png, info); };
+  const auto row = [&](int y, std::vector<png_byte>& bytes) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+      png_byte* out = &bytes[static_cast<size_t>(x) * 3];
+      out[0] = static_cast<png_byte>(p >> 16);
+      out[1] = static_cast<png_byte>(p >> 8);
+      out[2] = static_cast<png_byte>(p);
+    }
+  };
+  return writePng(path, width, height, 8, PNG_COLOR_TYPE_RGB, static_cast<size_t>(width) * 3, setUp, row);
 }
 
 }  // namespace brindell

@@ -1,4 +1,5 @@
 #include "platform/host/common/key_input.h"
+#include "support/recorded_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,7 @@
 namespace brindell {
 namespace {
 
-struct Keys : KeySink {
-  std::vector<std::string> got;  // repeats marked with a leading "+"
-  void keyPressed(std::string_view key) override { got.emplace_back(key); }
-  void keyRepeated(std::string_view key) override { got.push_back("+" + std::string(key)); }
-};
+using Keys = testing::RecordedKeys;
 
 using Texts = std::vector<std::string>;
 

@@ -7,15 +7,12 @@
 
 #include "platform/host/common/key_queue.h"
 #include "platform/host/common/wake_plan.h"
+#include "support/recorded_keys.h"
 
 namespace brindell {
 namespace {
 
-struct Keys : KeySink {
-  std::vector<std::string> got;  // repeats marked with a leading "+"
-  void keyPressed(std::string_view key) override { got.emplace_back(key); }
-  void keyRepeated(std::string_view key) override { got.push_back("+" + std::string(key)); }
-};
+using Keys = testing::RecordedKeys;
 
 TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
   KeyQueue queue;

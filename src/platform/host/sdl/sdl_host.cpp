@@ -3,15 +3,19 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "platform/host/common/screenshot.h"
 #include "platform/host/common/wake_plan.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_window.h"
-#include "platform/png/png_writer.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 
@@ -19,7 +23,9 @@ namespace brindell {
 
 namespace {
 
-constexpr std::int64_t kTitleNoteMicros = 3'000'000;
+constexpr std::int64_t kTitleNoteMicros = 4'000'000;
+// Screenshots at 1280 x 960.
+constexpr int kScreenshotMultiple = 2;
 // How often the window system is asked for events. Asking every batch costs
 // a noticeable share of the idle CPU; a few milliseconds more between a key
 // press and its arrival are far below what anyone can notice.
@@ -31,15 +37,31 @@ std::tm localTime(std::time_t t) {
   return parts;
 }
 
-// brindell-YYYYMMDD-HHMMSS.png, with -2, -3, ... when that name is taken
-// (two screenshots in one second must not overwrite each other).
-std::string screenshotName() {
-  const std::tm t = localTime(std::time(nullptr));
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &t);
-  std::string name = std::string(stamp) + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
-  return name;
+// Screenshots go to the Brindell folder in the user's pictures folder, made
+// if need be, or to the current folder when there is none.
+std::filesystem::path screenshotFolder() {
+  namespace fs = std::filesystem;
+  const char* home = std::getenv("HOME");
+  if (home && *home) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::ifstream in(((config && *config) ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs");
+    const std::string userDirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const auto pictures = xdgPicturesDir(std::getenv("XDG_PICTURES_DIR"), userDirs, home)) {
+      std::error_code ec;
+      fs::create_directories(*pictures / "Brindell", ec);
+      if (!ec) return *pictures / "Brindell";
+    }
+  }
+  std::error_code ec;
+  return fs::current_path(ec);
+}
+
+// The file as the user knows it: under ~ when in the home folder.
+std::string shownPath(const std::filesystem::path& file) {
+  const char* home = std::getenv("HOME");
+  const std::string text = file.string();
+  if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));
+  return text;
 }
 
 bool isEnter(SDL_Scancode code) { return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER; }
@@ -142,12 +164,12 @@ void SdlHost::present(const Screen& screen) {
 }
 
 void SdlHost::saveScreenshot(const Screen& screen) {
-  const std::string name = screenshotName();
-  if (writePalettePng(name, kScreenWidth, kScreenHeight, screen.pixels())) {
-    titleNote_ = "saved " + name;
+  const std::filesystem::path file = screenshotFile(screenshotFolder(), localTime(std::time(nullptr)));
+  if (writeScreenshot(file, screen, kScreenshotMultiple)) {
+    titleNote_ = "saved " + shownPath(file);
   } else {
     titleNote_ = "could not save the screenshot";
-    errorLine("brindell: cannot write " + (std::filesystem::current_path() / name).string());
+    errorLine("brindell: cannot write " + file.string());
   }
   titleResetAt_ = now() + kTitleNoteMicros;
   showTitle();
@@ -224,7 +246,9 @@ bool SdlHost::handle(const SDL_Event& event) {
       if (isEnter(key.scancode) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) window_->toggleFullscreen();
         keys_.keyDown(std::nullopt, false, pending_);
-      } else if (key.scancode == SDL_SCANCODE_PRINTSCREEN) {
+      } else if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12) {
+        // Desktops often keep PrintScreen for their own tool; F12 is the
+        // program's other screenshot key, one it never reads.
         if (!event.key.repeat) screenshotWanted_ = true;
         keys_.keyDown(std::nullopt, false, pending_);
       } else {
