@@ -11,6 +11,8 @@
 #include <iterator>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/host/common/screenshot.h"
 #include "platform/host/common/wake_plan.h"
 #include "platform/host/sdl/sdl_audio.h"
@@ -82,6 +84,10 @@ SdlHost::SdlHost() {
 SdlHost::~SdlHost() {
   audio_.reset();
   window_.reset();
+  // Started from a file manager or a menu, nobody reads the terminal: what
+  // the program had to say there as it ended is shown in a box as well.
+  if (!message_.empty() && !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) && !isatty(STDERR_FILENO))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
   if (!SdlWindow::gone()) SDL_Quit();  // see SdlWindow::Video
 }
 
@@ -131,13 +137,16 @@ void SdlHost::setDisplay(Display display) {
   // Text mode is the terminal: the window goes, and what the program
   // prints next is read there.
   window_.reset();
+  textMode_ = true;
 }
 
 void SdlHost::openWindow() {
   try {
     window_ = std::make_unique<SdlWindow>();
   } catch (const WindowError& e) {
-    errorLine(std::string("brindell: cannot open a window: ") + e.what() + " (is a display available?)");
+    const std::string line = std::string("brindell: cannot open a window: ") + e.what() + " (is a display available?)";
+    errorLine(line);
+    message_ += line;
     throw ProgramEnd{1};
   }
   redraw_ = true;
@@ -192,6 +201,7 @@ void SdlHost::showTitle() {
 void SdlHost::terminal(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  if (textMode_) message_ += text;
 }
 
 void SdlHost::errorLine(std::string_view text) {

@@ -62,6 +62,8 @@ class SdlHost final : public Host {
   SoundRest soundRest_;
   KeyInput keys_;
   KeyQueue pending_;  // keys not yet handed to the machine
+  bool textMode_ = false;
+  std::string message_;  // what the program said in text mode, or why no window opened
   bool woken_ = false;
   bool closing_ = false;
   std::uint64_t shownGeneration_ = 0;
