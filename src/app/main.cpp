@@ -4,11 +4,14 @@
 #include "platform/program_end.h"
 
 int main() {
+  brindell::SdlHost host;
+  int status = 0;
   try {
-    brindell::SdlHost host;
     brindell::Machine machine(host);
-    return brindell::brindellMain(machine);
+    status = brindell::brindellMain(machine);
   } catch (const brindell::ProgramEnd& end) {  // e.g. no display to open a window on
-    return end.status;
+    status = end.status;
   }
+  if (status != 0) host.showFailure();
+  return status;
 }

@@ -84,10 +84,6 @@ SdlHost::SdlHost() {
 SdlHost::~SdlHost() {
   audio_.reset();
   window_.reset();
-  // Started from a file manager or a menu, nobody reads the terminal: what
-  // the program had to say there as it ended is shown in a box as well.
-  if (!message_.empty() && !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) && !isatty(STDERR_FILENO))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
   if (!SdlWindow::gone()) SDL_Quit();  // see SdlWindow::Video
 }
 
@@ -125,6 +121,15 @@ void SdlHost::keepOwnMoments(std::int64_t t) {
     showTitle();
   }
   if (audio_) audio_->rest(soundRest_.update(t, pull_->idle()));
+}
+
+// Started from a file manager or a menu, nobody reads the terminal: what
+// the program had to say there as it failed is shown in a box as well.
+void SdlHost::showFailure() {
+  if (message_.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return;
+  audio_.reset();
+  window_.reset();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
 }
 
 // --- display ------------------------------------------------------------------

@@ -44,6 +44,10 @@ class SdlHost final : public Host {
   void stopAudio() override;
   void musicPlayed(std::int64_t at, std::string_view music) override;
   void showSoundOff(bool off) override;
+  // The program ended with a failure: when it was not started from a
+  // terminal, shows what it printed in text mode, or why no window opened,
+  // in a message box.
+  void showFailure();
 
  private:
   void openWindow();
