@@ -72,6 +72,7 @@ bool isEnter(SDL_Scancode code) { return code == SDL_SCANCODE_RETURN || code == 
 
 SdlHost::SdlHost() {
   SDL_SetMainReady();
+
   const auto wall = std::chrono::system_clock::now();
   start_ = std::chrono::steady_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
@@ -195,11 +196,13 @@ void SdlHost::showSoundOff(bool off) {
 }
 
 // "Brindell", then what the user should know: the sound is off, a note.
+// The separator is plain ASCII: X11 converts a title by the locale's
+// character type, and in the C locale a dash beyond ASCII comes out garbled.
 void SdlHost::showTitle() {
   if (!window_) return;
   std::string title = SdlWindow::kTitle;
-  if (soundOff_) title += " \u2014 sound off";
-  if (!titleNote_.empty()) title += " \u2014 " + titleNote_;
+  if (soundOff_) title += " - sound off";
+  if (!titleNote_.empty()) title += " - " + titleNote_;
   window_->setTitle(title);
 }
 
