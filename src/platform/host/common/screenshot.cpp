@@ -1,6 +1,10 @@
 #include "platform/host/common/screenshot.h"
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,30 @@ std::filesystem::path screenshotFile(const std::filesystem::path& folder, const 
   std::filesystem::path file = folder / (std::string(stamp) + ".png");
   for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   return file;
+}
+
+std::filesystem::path screenshotFolder() {
+  namespace fs = std::filesystem;
+  const char* home = std::getenv("HOME");
+  if (home && *home) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::ifstream in(((config && *config) ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs");
+    const std::string userDirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const auto pictures = xdgPicturesDir(std::getenv("XDG_PICTURES_DIR"), userDirs, home)) {
+      std::error_code ec;
+      fs::create_directories(*pictures / "Brindell", ec);
+      if (!ec) return *pictures / "Brindell";
+    }
+  }
+  std::error_code ec;
+  return fs::current_path(ec);
+}
+
+std::string shownPath(const std::filesystem::path& file) {
+  const char* home = std::getenv("HOME");
+  const std::string text = file.string();
+  if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));
+  return text;
 }
 
 }  // namespace brindell

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/host/common/frame_scale.h"
@@ -22,6 +23,11 @@ bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, in
 // when neither names one, or it is home itself (the folder switched off).
 std::optional<std::filesystem::path> xdgPicturesDir(const char* fromEnvironment, std::string_view userDirs,
                                                     const std::filesystem::path& home);
+// The Brindell folder in the user's pictures folder, made if need be, or
+// the current folder when there is none or it cannot be made.
+std::filesystem::path screenshotFolder();
+// A file as the user knows it: under ~ when in the home folder.
+std::string shownPath(const std::filesystem::path& file);
 // brindell-YYYYMMDD-HHMMSS.png in folder, with -2, -3, ... when that name is
 // taken, so that two screenshots in one second do not overwrite each other.
 std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time);

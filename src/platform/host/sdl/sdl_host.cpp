@@ -4,11 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include <unistd.h>
@@ -37,33 +34,6 @@ std::tm localTime(std::time_t t) {
   std::tm parts{};
   localtime_r(&t, &parts);
   return parts;
-}
-
-// Screenshots go to the Brindell folder in the user's pictures folder, made
-// if need be, or to the current folder when there is none.
-std::filesystem::path screenshotFolder() {
-  namespace fs = std::filesystem;
-  const char* home = std::getenv("HOME");
-  if (home && *home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::ifstream in(((config && *config) ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs");
-    const std::string userDirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const auto pictures = xdgPicturesDir(std::getenv("XDG_PICTURES_DIR"), userDirs, home)) {
-      std::error_code ec;
-      fs::create_directories(*pictures / "Brindell", ec);
-      if (!ec) return *pictures / "Brindell";
-    }
-  }
-  std::error_code ec;
-  return fs::current_path(ec);
-}
-
-// The file as the user knows it: under ~ when in the home folder.
-std::string shownPath(const std::filesystem::path& file) {
-  const char* home = std::getenv("HOME");
-  const std::string text = file.string();
-  if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));
-  return text;
 }
 
 bool isEnter(SDL_Scancode code) { return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER; }
