@@ -1,7 +1,9 @@
 // The window host while the program waits for a key: CPU of the whole
 // process over 10 seconds, keyboard polls per emulated second and how far the
 // emulated clock falls behind the host's, and the peak memory; then the CPU
-// while carols play in the background meanwhile. Needs a display; without one it runs itself under xvfb-run.
+// while carols play in the background meanwhile, and while the program
+// animates by counting its polls (most of that is drawing the frames).
+// Needs a display; without one it runs itself under xvfb-run.
 //
 //   bench_window [--seconds N]
 #include <cmath>
@@ -102,6 +104,18 @@ int main(int argc, char** argv) {
     std::printf("  with carols playing       %6.2f %% of one core, %zu segments queued in %.0f s\n",
                 (bench::processCpuSeconds() - carolCpu0) / carolWall * 100.0, segment, carolWall);
     m.setPlayTrap(Trap::Off);
+
+    // An animation paced by counting polls, as the show's lights are: it is
+    // never rested, and meets the host every idle batch instead.
+    const double animCpu0 = bench::processCpuSeconds();
+    const std::int64_t anim0 = host.now();
+    for (int frame = 0; host.now() < anim0 + static_cast<std::int64_t>(seconds * 1e6); ++frame) {
+      for (int i = 0; i < 3000; ++i) m.inkey();
+      m.fillBox(20, 220, 50, 250, frame % 16);
+    }
+    const double animWall = static_cast<double>(host.now() - anim0) / 1e6;
+    std::printf("  an animation by poll count %5.2f %% of one core\n",
+                (bench::processCpuSeconds() - animCpu0) / animWall * 100.0);
 
     const bool met = cpuPercent <= 0.3 && std::abs(off) <= 2.0 && behindMs <= behindAim && rss < 40.0;
     if (!met) std::printf("  MISSED an aim\n");

@@ -150,7 +150,7 @@ class Machine final : public KeySink {
   std::int64_t quietSince_ = 0;      // the last key, handler, wait's end, drawing or music call
   std::int64_t selfPacedUntil_ = 0;  // no rests before this
   std::optional<std::int64_t> waitEnd_;  // of the timed wait that runs
-  std::uint64_t stimuli_ = 0;     // handlers run and timed waits ended
+  std::uint64_t stimuli_ = 0;     // handlers run and waits ended
   std::uint64_t musicCalls_ = 0;
   struct Seen {
     std::uint64_t presses, stimuli, generation, musicCalls;

@@ -46,7 +46,7 @@ void Machine::sync(bool mayRest) {
 }
 
 // What happened since the last meeting: a stimulus (a key, a handler, the
-// end of a timed wait) gives the program a reason to act; output (drawing,
+// end of a wait) gives the program a reason to act; output (drawing,
 // a music call) that comes without one after a quiet spell means the program
 // paces itself by its polls, and resting would make it late.
 void Machine::notice() {
@@ -83,11 +83,14 @@ std::int64_t Machine::batch() const {
   return kBatchMicros;
 }
 
+// A music call's wait. Its end, like a timed wait's, is the program's
+// reason for what it does next.
 void Machine::waitFor(const std::function<bool()>& done) {
   while (!done()) {
     emu_ = nextSync_;
     sync(false);
   }
+  ++stimuli_;
 }
 
 void Machine::sleep(int seconds) {

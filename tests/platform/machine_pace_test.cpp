@@ -91,7 +91,9 @@ TEST(Pacing, AWaitingProgramRestsUntilTheKeyAndSeesItAtItsMoment) {
     for (const auto& r : rests) EXPECT_LE(r.to - r.from, Machine::kMaxRestMicros);
     EXPECT_LE(host.sleeps.size(), 110u);
 
-    // Drawing in reply to a key does not stop the rests.
+    // Replying to a key, after a click that takes longer than a quiet
+    // spell, does not stop the rests either.
+    m.play("mft120l8c");
     m.cls();
     polls = 0;
     EXPECT_EQ(waitForKey(m, polls), "b");

@@ -42,9 +42,9 @@ TEST(WakePlan, WakesAtTheSoonestMomentAndNeverWaitsForEventsPastIt) {
       {0, 1'000'000, {}, {}, {1'000'000, 1000}},
       {0, 1'000'000, 300'000, {}, {300'000, 300}},
       {0, 1'000'000, 2'000'000, 700'500, {700'500, 700}},  // the half millisecond is slept precisely
-      {10'000, 10'900, {}, {}, {10'900, 0}},               // under a millisecond: a plain sleep
+      {10'000, 20'900, {}, {}, {20'900, 0}},               // a batch's sleep: a plain sleep
       {10'000, 9'000, {}, {}, {9'000, 0}},                 // already past
-      {0, 5'000'000, 4'000, {}, {4'000, 4}},
+      {0, 5'000'000, 25'000, {}, {25'000, 25}},
   };
   for (const Case& c : cases) {
     const WakePlan plan = planWake(c.now, c.machine, {c.title, c.sound});

@@ -3,7 +3,10 @@
 // moment: until the machine's moment or one of its own if that is sooner (a
 // note in the title to take back, a sound device to rest). An event wait
 // counts whole milliseconds and may not end late, so it gets the whole
-// milliseconds left and the rest is slept precisely.
+// milliseconds left and the rest is slept precisely. A short wait is slept
+// at once: waking from an event wait costs more than the key it might
+// bring a few milliseconds sooner, which the next poll collects anyway.
+inline constexpr std::int64_t kShortestEventWaitMicros = 20'000;
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -21,8 +24,8 @@ inline WakePlan planWake(std::int64_t now, std::int64_t machineAt,
   std::int64_t at = machineAt;
   for (const auto& moment : own)
     if (moment) at = std::min(at, *moment);
-  const std::int64_t millis = std::max<std::int64_t>(0, at - now) / 1000;
-  return {at, static_cast<int>(std::min<std::int64_t>(millis, 1'000'000))};
+  if (at - now < kShortestEventWaitMicros) return {at, 0};
+  return {at, static_cast<int>(std::min<std::int64_t>((at - now) / 1000, 1'000'000))};
 }
 
 }  // namespace brindell
