@@ -1,11 +1,12 @@
 #pragma once
-// What the machine benchmarks measure of their own process.
+// What the machine benchmarks measure of their own process, and the display
+// the window benchmarks need.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace brindell::bench {
@@ -25,8 +26,14 @@ inline double peakRssMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// Without a display, starts the benchmark again inside a virtual X server;
-// returns only when it already has one (or has been started there).
+// The number after a flag such as "--seconds", or the fallback.
+inline double numberFlag(int argc, char** argv, const char* flag, double fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == flag) return std::atof(argv[i + 1]);
+  return fallback;
+}
+
+// Without a display, starts this benchmark again inside a virtual X server.
 inline void needDisplay(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   if ((display && *display) || std::getenv("BRINDELL_BENCH_IN_XVFB") || std::getenv("SDL_VIDEODRIVER")) return;
@@ -38,13 +45,6 @@ inline void needDisplay(int argc, char** argv) {
   execvp("xvfb-run", args.data());
   std::printf("%s: skipped: no display and no xvfb-run\n", argv[0]);
   std::exit(0);
-}
-
-// The value of --seconds N, or the default.
-inline double secondsOption(int argc, char** argv, double fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) return std::atof(argv[i + 1]);
-  return fallback;
 }
 
 }  // namespace brindell::bench

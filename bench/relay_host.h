@@ -12,13 +12,15 @@ namespace brindell::bench {
 class TimedPull final : public AudioPull {
  public:
   void target(AudioPull& pull) { pull_ = &pull; }
-  void render(float* out, int frames, int sampleRate) override {
+  bool render(float* out, int frames, int sampleRate) override {
     const auto start = std::chrono::steady_clock::now();
-    pull_->render(out, frames, sampleRate);
+    const bool wake = pull_->render(out, frames, sampleRate);
     nanos_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     frames_ += frames;
     ++calls_;
+    return wake;
   }
+  bool idle() const override { return pull_->idle(); }
   double seconds() const { return static_cast<double>(nanos_.load()) / 1e9; }
   std::int64_t frames() const { return frames_.load(); }
   std::int64_t calls() const { return calls_.load(); }

@@ -113,7 +113,7 @@ void decorate(Program& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = bench::secondsOption(argc, argv, 10);
+  const double seconds = bench::numberFlag(argc, argv, "--seconds", 10);
   bench::needDisplay(argc, argv);
   if (!std::getenv("SDL_AUDIODRIVER")) {
     setenv("SDL_AUDIODRIVER", "disk", 1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/program_end.h"
+#include "ui/sounds.h"
 
 namespace brindell {
 
@@ -33,7 +34,7 @@ void errorTrap(Program& p, int code) {
 }
 
 void soundToggle(Program& p) {
-  p.state.soundOff = static_cast<std::int16_t>(1 - p.state.soundOff);
+  setSoundOff(p, 1 - p.state.soundOff);
   p.machine.setF1Trap(Trap::On);
 }
 

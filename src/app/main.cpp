@@ -14,13 +14,17 @@ int main(int argc, char** argv) {
     (answer->status == 0 ? std::cout : std::cerr) << answer->text;
     return answer->status;
   }
+  std::error_code ec;
+  const brindell::Places places = brindell::findPlaces(std::filesystem::current_path(ec), brindell::executableFolder(),
+                                                       BRINDELL_DATA_FROM_BIN, brindell::processEnvironment());
+  brindell::SdlHost host;
+  int status = 0;
   try {
-    const brindell::Places places = brindell::findPlaces(std::filesystem::current_path(), brindell::executableFolder(),
-                                                         BRINDELL_DATA_FROM_BIN, brindell::processEnvironment());
-    brindell::SdlHost host;
     brindell::Machine machine(host, places.folder);
-    return brindell::brindellMain(machine, places.data.value_or(std::filesystem::path()));
+    status = brindell::brindellMain(machine, places.data.value_or(std::filesystem::path()));
   } catch (const brindell::ProgramEnd& end) {  // e.g. no display to open a window on
-    return end.status;
+    status = end.status;
   }
+  if (status != 0) host.showFailure();
+  return status;
 }

@@ -14,14 +14,21 @@ class KeySink {
  public:
   virtual ~KeySink() = default;
   virtual void keyPressed(std::string_view key) = 0;
+  // A key sent again by the keyboard's auto-repeat while it is held; a sink
+  // that keeps no buffer takes it as a press.
+  virtual void keyRepeated(std::string_view key) { keyPressed(key); }
 };
 
 // Filled by the audio device's thread, sample by sample.
 class AudioPull {
  public:
   virtual ~AudioPull() = default;
-  // Mono samples in -1..1 at the device's rate.
-  virtual void render(float* out, int frames, int sampleRate) = 0;
+  // Mono samples in -1..1 at the device's rate. True when the program's
+  // thread should look at the queue now (it ran low), so that a host whose
+  // thread is asleep wakes it.
+  virtual bool render(float* out, int frames, int sampleRate) = 0;
+  // Nothing queued and nothing sounding: the device may rest.
+  virtual bool idle() const = 0;
 };
 
 enum class Display { Terminal, Graphics, Text };
@@ -31,7 +38,8 @@ class Host {
   virtual ~Host() = default;
   // Microseconds on the host's own clock, counted from the host's start.
   virtual std::int64_t now() = 0;
-  // Sleeps until the host clock reads t; may return early when input arrives.
+  // Sleeps until the host clock reads t; may return early when input
+  // arrives or the sound device calls for the program.
   virtual void waitUntil(std::int64_t t) = 0;
   // Hands over the keys pressed up to host time t. May throw ProgramEnd
   // (the window was closed) or end a scripted run.
@@ -42,10 +50,12 @@ class Host {
   // program's text output goes to the terminal.
   virtual void setDisplay(Display display) = 0;
   virtual void terminal(std::string_view text) = 0;
+  // The program switched its sound off, or on again; a window says so.
+  virtual void showSoundOff(bool) {}
   virtual void errorLine(std::string_view text) = 0;
-  // How long the machine may go between meetings with the host while the
-  // program only waits; a host that really sleeps makes fewer wake-ups so.
-  // 0 keeps the usual batch.
+  // How long the machine may go between meetings with the host while a
+  // program that paces itself by its polls only polls; a host that really
+  // sleeps makes fewer wake-ups so. 0 keeps the usual batch.
   virtual std::int64_t idleBatchMicros() { return 0; }
   // Seconds since midnight at host time 0.
   virtual double startTimeOfDay() = 0;
@@ -54,8 +64,10 @@ class Host {
   // 0 means no device, and the machine moves the music on by its clock.
   virtual int startAudio(AudioPull&) { return 0; }
   virtual void stopAudio() {}
-  // What a recording host keeps of the music (times in microseconds).
+  // A music string starts: a recording host keeps it, a host whose sound
+  // device rests wakes it (times in microseconds).
   virtual void musicPlayed(std::int64_t, std::string_view) {}
+  // What a recording host keeps of the notes.
   virtual void toneStarted(std::int64_t, int /*hz, 0 for silence*/, std::int64_t /*duration*/) {}
 };
 

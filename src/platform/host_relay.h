@@ -15,6 +15,7 @@ class HostRelay : public Host {
   void present(const Screen& screen) override { inner_.present(screen); }
   void setDisplay(Display display) override { inner_.setDisplay(display); }
   void terminal(std::string_view text) override { inner_.terminal(text); }
+  void showSoundOff(bool off) override { inner_.showSoundOff(off); }
   void errorLine(std::string_view text) override { inner_.errorLine(text); }
   std::int64_t idleBatchMicros() override { return inner_.idleBatchMicros(); }
   double startTimeOfDay() override { return inner_.startTimeOfDay(); }

@@ -9,17 +9,10 @@
 
 namespace brindell {
 
-namespace {
-// Emulated time may fall behind the host's clock while the program computes;
-// past this lag it jumps forward so the time of day stays true. Smaller lags
-// (a sleep that overslept) are made up by the next batches.
-constexpr std::int64_t kMaxLagMicros = 50'000;
-}  // namespace
-
 Machine::Machine(Host& host, std::filesystem::path folder)
     : host_(host), speaker_(std::make_unique<Speaker>()), folder_(folderPath(folder)) {
   emu_ = host_.now();
-  lastSync_ = emu_;
+  quietSince_ = emu_;
   nextSync_ = emu_ + kBatchMicros;
   startTimeOfDay_ = host_.startTimeOfDay();
   startSound();
@@ -35,40 +28,7 @@ void Machine::fail(int code) {
 void Machine::boundary() {
   // A handler's own machine calls pass boundaries too; its event stays held
   // until it switches the trap on again, so it is never re-entered.
-  while (f1_.service() || queueLow_.service()) {
-  }
-}
-
-void Machine::spend(std::int64_t micros) {
-  emu_ += micros;
-  if (emu_ >= nextSync_) sync();
-}
-
-void Machine::sync() {
-  const std::int64_t real = host_.now();
-  if (emu_ > real) host_.waitUntil(emu_);
-  else if (real - emu_ > kMaxLagMicros) emu_ = real;
-  host_.pollInput(emu_, *this);
-  advanceMusic();
-  host_.present(screen_);
-
-  const bool busy = presses_ != pressesAtSync_ || screen_.generation() != generationAtSync_ || !speaker_->idle();
-  pressesAtSync_ = presses_;
-  generationAtSync_ = screen_.generation();
-  idleFor_ = busy ? 0 : idleFor_ + (emu_ - lastSync_);
-  lastSync_ = emu_;
-  nextSync_ = emu_ + batch();
-}
-
-std::int64_t Machine::batch() {
-  return idleFor_ >= kIdleAfterMicros ? std::max(kBatchMicros, host_.idleBatchMicros()) : kBatchMicros;
-}
-
-void Machine::waitFor(const std::function<bool()>& done) {
-  while (!done()) {
-    emu_ = nextSync_;
-    sync();
-  }
+  while (f1_.service() || queueLow_.service()) ++stimuli_;
 }
 
 void Machine::keyPressed(std::string_view key) {
@@ -78,6 +38,11 @@ void Machine::keyPressed(std::string_view key) {
     return;
   }
   if (keys_.size() < kKeyBufferSize) keys_.emplace_back(key);
+}
+
+void Machine::keyRepeated(std::string_view key) {
+  if (isF1(key) && f1_.trap() != Trap::Off) return;  // a held F1 switches the sound once
+  if (keys_.empty()) keyPressed(key);
 }
 
 // --- display ---------------------------------------------------------------
@@ -94,6 +59,11 @@ void Machine::screenText() {
   boundary();
   display_ = Display::Text;
   host_.setDisplay(display_);
+}
+
+void Machine::showSoundOff(bool off) {
+  boundary();
+  host_.showSoundOff(off);
 }
 
 void Machine::cls() {
@@ -185,16 +155,6 @@ std::string Machine::timeText() {
   char text[16];
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
   return text;
-}
-
-void Machine::sleep(int seconds) {
-  boundary();
-  const std::int64_t end = emu_ + static_cast<std::int64_t>(seconds) * 1'000'000;
-  const std::uint64_t pressesBefore = presses_;
-  while (emu_ < end && presses_ == pressesBefore && !f1_.due() && !queueLow_.due()) {
-    emu_ = std::min(end, nextSync_);
-    if (emu_ >= nextSync_) sync();
-  }
 }
 
 void Machine::randomize(double seed) {

@@ -43,9 +43,16 @@ class Machine final : public KeySink {
   // machine meets its host to sleep, collect keys and show the screen.
   static constexpr std::int64_t kSliceMicros = 100;
   static constexpr std::int64_t kBatchMicros = 1000;
-  // After this long with no key, no drawing and no music, the batches grow
-  // to the host's idle batch, so that waiting costs almost nothing.
+  // After this long with no key, no drawing and no music call the program
+  // only waits: the machine rests until input or the next moment anything is
+  // due, at most kMaxRestMicros, and then makes up the polls of the time it
+  // rested at full speed, so that waiting costs almost nothing.
   static constexpr std::int64_t kIdleAfterMicros = 100'000;
+  static constexpr std::int64_t kMaxRestMicros = 1'000'000;
+  // A program that draws or plays out of its polls alone (an animation paced
+  // by counting polls) is not rested for this long after doing so; it gets
+  // the host's idle batch instead.
+  static constexpr std::int64_t kSelfPacedMicros = 60'000'000;
   static constexpr std::size_t kKeyBufferSize = 15;
 
   explicit Machine(Host& host, std::filesystem::path folder = std::filesystem::current_path());
@@ -62,6 +69,8 @@ class Machine final : public KeySink {
   void screenGraphics();
   void screenText();
   Display display() const { return display_; }
+  // Tells the host whether the program's sound is off, for the user to see.
+  void showSoundOff(bool off);
 
   // Screen and text grid (graphics mode; text output goes to the terminal otherwise).
   void cls();
@@ -128,8 +137,10 @@ class Machine final : public KeySink {
   // machine reports from now on, whatever the file system says.
   void pinFreeSpace(std::uintmax_t bytes) { pinnedFree_ = bytes; }
 
-  // From the host.
+  // From the host. A repeat of a held key joins only an empty buffer, so a
+  // held key stops when it is let go, however slowly the program reads.
   void keyPressed(std::string_view key) override;
+  void keyRepeated(std::string_view key) override;
 
   // Emulated microseconds since the machine started.
   std::int64_t elapsed() const { return emu_; }
@@ -138,9 +149,13 @@ class Machine final : public KeySink {
  private:
   void boundary();
   void fail(int code);
+  // pacing
   void spend(std::int64_t micros);
-  void sync();
-  std::int64_t batch();
+  void sync(bool mayRest = true);
+  void notice();
+  void rest();
+  std::int64_t nextDue() const;
+  std::int64_t batch() const;
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
   // `last`: what the name's last part should be when several entries differ
   // only in case.
@@ -165,10 +180,15 @@ class Machine final : public KeySink {
   int audioRate_ = 0;
   std::int64_t emu_ = 0;
   std::int64_t nextSync_ = 0;
-  std::int64_t lastSync_ = 0;
-  std::int64_t idleFor_ = 0;  // emulated time since the last key, draw or note
-  std::uint64_t pressesAtSync_ = 0;
-  std::uint64_t generationAtSync_ = 0;
+  std::int64_t behindUntil_ = 0;     // host time rested to while the clock stood still
+  std::int64_t quietSince_ = 0;      // the last key, handler, wait's end, drawing or music call
+  std::int64_t selfPacedUntil_ = 0;  // no rests before this
+  std::optional<std::int64_t> waitEnd_;  // of the timed wait that runs
+  std::uint64_t stimuli_ = 0;     // handlers run and waits ended
+  std::uint64_t musicCalls_ = 0;
+  struct Seen {
+    std::uint64_t presses, stimuli, generation, musicCalls;
+  } seen_{};
   double startTimeOfDay_ = 0;
   std::mt19937 random_{0};
   std::filesystem::path folder_;

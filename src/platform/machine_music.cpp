@@ -47,6 +47,7 @@ void Machine::play(std::string_view musicText) {
   using Step = music::MusicReader::Step;
   advanceMusic();
   boundary();
+  ++musicCalls_;
   host_.musicPlayed(emu_, musicText);
 
   music::PlayerSettings& settings = speaker_->settings();

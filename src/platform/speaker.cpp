@@ -40,6 +40,12 @@ void Speaker::advanceTo(std::int64_t tick) {
   queue_.advanceTo(tick, *this);
 }
 
+std::optional<std::int64_t> Speaker::nextChange() const {
+  std::lock_guard lock(mutex_);
+  if (const auto& tone = queue_.current()) return tone->end;
+  return std::nullopt;
+}
+
 std::size_t Speaker::takeStarts(std::span<ToneSpan> out) {
   std::lock_guard lock(mutex_);
   const std::size_t n = std::min(out.size(), logSize_);
@@ -69,13 +75,14 @@ bool Speaker::takeQueueLow() {
   return std::exchange(lowDue_, false);
 }
 
-void Speaker::render(float* out, int frames, int sampleRate) {
+bool Speaker::render(float* out, int frames, int sampleRate) {
   using music::kTicksPerSecond;
   std::lock_guard lock(mutex_);
   if (sampleRate <= 0) {
     std::fill(out, out + std::max(frames, 0), 0.0f);
-    return;
+    return false;
   }
+  const bool lowBefore = lowDue_;
   if (sampleRate != rate_) {
     // Sample n sounds at tick tickBase_ + (n - sampleBase_) * ticks / rate,
     // worked out afresh for each sample, so durations never drift.
@@ -100,6 +107,7 @@ void Speaker::render(float* out, int frames, int sampleRate) {
     done += run;
     sample_ += run;
   }
+  return lowDue_ && !lowBefore;
 }
 
 }  // namespace brindell

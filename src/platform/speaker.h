@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "platform/music/music_reader.h"
@@ -35,7 +36,7 @@ class Speaker final : public AudioPull, private NoteQueue::Listener {
   music::PlayerSettings& settings() { return settings_; }
 
   std::size_t room() const;
-  bool idle() const;
+  bool idle() const override;
   void push(const music::Entry& entry);
   // Keeps an idle queue from starting while a string is being read.
   void holdIfIdle();
@@ -43,11 +44,14 @@ class Speaker final : public AudioPull, private NoteQueue::Listener {
 
   // Without a device: moves the timeline on to tick t.
   void advanceTo(std::int64_t tick);
+  // Without a device: the tick at which the timeline next changes (the
+  // sounding entry ends), nullopt when nothing sounds.
+  std::optional<std::int64_t> nextChange() const;
   // Copies out the entries that started since the last call; returns how many.
   std::size_t takeStarts(std::span<ToneSpan> out);
 
   // With a device, on its thread.
-  void render(float* out, int frames, int sampleRate) override;
+  bool render(float* out, int frames, int sampleRate) override;
 
  private:
   void started(const ToneSpan& tone) override;

@@ -10,4 +10,9 @@ void buzzSound(Program& p) {
   if (p.state.soundOff == 0) p.machine.play("l4o0c");
 }
 
+void setSoundOff(Program& p, int off) {
+  p.state.soundOff = static_cast<std::int16_t>(off);
+  p.machine.showSoundOff(off == 1);
+}
+
 }  // namespace brindell

@@ -8,5 +8,7 @@ namespace brindell {
 void clickSound(Program& p);
 // A low quarter note, after a failure message.
 void buzzSound(Program& p);
+// Sets soundOff (0 or 1) and lets the window show it.
+void setSoundOff(Program& p, int off);
 
 }  // namespace brindell

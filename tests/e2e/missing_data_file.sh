@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Without its data file the real program prints exactly two lines on the
-# terminal, never opens a window, and exits with status 1.
+# terminal, never opens a window, and exits with status 1. Started with no
+# terminal at all (as from a file manager), it shows them in a message box
+# too, which a key closes.
 set -u
 build=$1
 bin="$(cd "$build" && pwd)/brindell"
@@ -16,4 +18,31 @@ expected=$'File BRINDELL.DAT required for execution.\nIt is not in the current d
 if [ "$status" -ne 1 ]; then echo "exit status $status, wanted 1"; cat "$dir/stderr"; exit 1; fi
 if [ "$out" != "$expected" ]; then printf 'stdout was:\n%s\n' "$out"; exit 1; fi
 if [ -s "$dir/stderr" ]; then echo "unexpected stderr:"; cat "$dir/stderr"; exit 1; fi
+
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v xwininfo >/dev/null; then
+  echo "ok (the message box check needs xvfb-run, xdotool and xwininfo)"
+  exit 0
+fi
+cat >"$dir/box.sh" <<'BOX'
+cd "$1"
+SDL_AUDIODRIVER=dummy "$2" </dev/null >out.txt 2>err.txt &
+pid=$!
+# SDL's message box is a plain X window named "Brindell".
+for _ in $(seq 1 100); do
+  box=$(xwininfo -root -tree | awk '/"Brindell"/ { print $1; exit }')
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] && echo "box shown" >box.txt
+sleep 0.5
+xdotool mousemove --window "$box" 10 10  # with no window manager the focus follows the pointer
+xdotool key Return
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill $pid; echo "still running" >>box.txt; }
+wait $pid
+echo "status $?" >>box.txt
+BOX
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/box.sh" "$dir" "$bin"
+grep -q "box shown" "$dir/box.txt" || { echo "no message box without a terminal"; cat "$dir/box.txt"; exit 1; }
+grep -q "status 1" "$dir/box.txt" || { echo "after the message box:"; cat "$dir/box.txt"; exit 1; }
 echo ok

@@ -23,11 +23,21 @@ run_session() {
     bash -c 'source "$1"; cd "$2"; source drive.sh' session "${BASH_SOURCE[0]}" "$work"
 }
 
-# In a drive script: starts brindell, silent, and waits for its window; $pid.
+# In a drive script: starts brindell, silent, with its screenshots going to
+# Pictures/Brindell in the work folder, and waits for its window: $pid, $w.
 start_program() {
-  SDL_AUDIODRIVER=dummy "$PROGRAM" > out.txt 2> err.txt &
+  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$PWD/Pictures" "$PROGRAM" > out.txt 2> err.txt &
   pid=$!
-  for _ in $(seq 1 100); do xdotool search --name '^Brindell$' >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 1 100); do w=$(xdotool search --name '^Brindell$' 2>/dev/null) && break; sleep 0.1; done
+}
+
+# In a drive script: waits up to 10 s for the program to end and writes its
+# exit status to status.txt ("still running" when it had to be killed).
+finish_program() {
+  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then kill $pid; echo "still running" > status.txt; return; fi
+  wait $pid
+  echo $? > status.txt
 }
 
 # After the session: the status the drive script wrote was 0 and nothing

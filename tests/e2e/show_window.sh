@@ -10,13 +10,13 @@ prepare_session "$1"
 cat > "$work/drive.sh" <<'DRIVE'
 start_program
 sleep 10.5                       # the title screen
-xdotool type --delay 150 4fdf    # an outline, F, the dark fill, F: the show
+xdotool type --delay 250 4fdffffff  # an outline, F, the dark fill, F, the five decorating stages: the show
 sleep 1.5                        # the first carol phrase plays for about 8 s
 xdotool type m                   # music off: the show waits for the phrase to end
 sleep 1
 xdotool key Print
 sleep 0.7
-ls brindell-*.png > shots.txt 2>/dev/null
+ls Pictures/Brindell/brindell-*.png > shots.txt 2>/dev/null
 start=$(date +%s%N)
 kill -TERM $pid
 wait $pid

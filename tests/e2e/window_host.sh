@@ -2,8 +2,9 @@
 # The real window host, end to end, through brindell-demo: no display gives
 # one clear line and status 1; under SDL's dummy driver it runs and ends
 # cleanly on a quit request; under Xvfb (with xdotool) real key presses
-# reach it, PrintScreen writes a palette PNG, and switching to text mode
-# closes the window and prints to the terminal.
+# reach it, PrintScreen writes a 4:3 PNG, and switching to text mode
+# closes the window and prints to the terminal; a window destroyed from
+# outside ends it with status 0.
 set -uo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 demo="$build/brindell-demo"
@@ -50,26 +51,35 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
   exit 0
 fi
 rm -f out err
+# One session: start the demo, wait for its window ($w), run the actions
+# given, then wait for it to end and note its status.
 cat >session.sh <<'SESSION'
 "$1" >out 2>err &
 pid=$!
-for _ in $(seq 1 100); do xdotool search --name '^Brindell$' >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 1 100); do w=$(xdotool search --name '^Brindell$' 2>/dev/null) && break; sleep 0.1; done
 sleep 0.5
-xdotool key Print
-sleep 0.5
-xdotool type --delay 30 'X'
+eval "$2"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; echo "still running after X" >>err; }
+kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; echo "still running after: $2" >>err; }
 wait "$pid"
 echo "status $?" >>out
 SESSION
-timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash session.sh "$demo" || true
+# No pictures folder: the screenshot falls back to the current folder.
+env -u XDG_PICTURES_DIR XDG_CONFIG_HOME="$work/no-config" timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" \
+  bash session.sh "$demo" "xdotool key Print; sleep 0.5; xdotool type --delay 30 X" || true
 grep -q "status 0" out || fail "under Xvfb: the demo did not end with status 0 after X"
 grep -q "switched to text mode" out || fail "under Xvfb: text mode output did not reach the terminal"
 shots=(brindell-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].png)
 [ -f "${shots[0]}" ] || fail "under Xvfb: PrintScreen wrote no brindell-YYYYMMDD-HHMMSS.png"
-# The PNG header: 640 x 350, 4-bit palette (colour type 3).
+# The PNG header: 1280 x 960, the window's 4:3 shape, 8-bit RGB (colour type 2).
 ihdr=$(od -An -tx1 -j16 -N10 "${shots[0]}" | tr -d ' \n')
-[ "$ihdr" = "000002800000015e0403" ] || fail "under Xvfb: screenshot is not a 640 x 350 palette PNG ($ihdr)"
+[ "$ihdr" = "00000500000003c00802" ] || fail "under Xvfb: screenshot is not a 1280 x 960 RGB PNG ($ihdr)"
 [ ! -s err ] || fail "under Xvfb: unexpected stderr output"
 echo "ok: Xvfb -> keys reach the program, PrintScreen saves ${shots[0]}, text mode closes the window"
+
+# 4. A window destroyed from outside ends the program as a close does.
+rm -f out err
+timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash session.sh "$demo" 'xdotool windowclose "$w"' || true
+grep -q "status 0" out || fail "a window destroyed from outside: not status 0"
+[ ! -s err ] || fail "a window destroyed from outside: unexpected stderr output"
+echo "ok: Xvfb -> a window destroyed from outside ends the program with status 0"

@@ -22,6 +22,14 @@ struct Rig {
 
 const std::string kF1 = extendedKey(59);
 
+// Counts the F1 handler's runs; like the program's, it switches the trap on again.
+void countF1(Machine& m, int& runs) {
+  m.onF1([&m, &runs] {
+    ++runs;
+    m.setF1Trap(Trap::On);
+  });
+}
+
 TEST(Keys, TranslationFollowsNumLockAndUpperCasingTouchesOnlyLetters) {
   struct Case { NamedKey key; bool numLock; std::string text; } cases[] = {
       {NamedKey::Keypad7, true, "7"},         {NamedKey::Keypad7, false, extendedKey(71)},
@@ -46,13 +54,42 @@ TEST(Keyboard, BufferHoldsFifteenKeysAndReadsWithoutWaiting) {
   EXPECT_EQ(got, "abcdefghijklmno");
 }
 
+TEST(Keyboard, AHeldKeysRepeatsJoinOnlyAnEmptyBufferAndPressesAlways) {
+  Rig r;
+  r.machine.keyPressed("c");
+  for (int i = 0; i < 25; ++i) r.machine.keyRepeated("c");  // a second of auto-repeat
+  EXPECT_EQ(r.machine.inkey(), "c");
+  EXPECT_EQ(r.machine.inkey(), "") << "let go, the key stops at once";
+  r.machine.keyRepeated("8");  // a held keypad key read as fast as it comes moves on every repeat
+  EXPECT_EQ(r.machine.inkey(), "8");
+  r.machine.keyRepeated("8");
+  EXPECT_EQ(r.machine.inkey(), "8");
+  r.machine.keyRepeated("8");
+  r.machine.keyPressed("q");  // a real press is never dropped
+  r.machine.keyPressed("q");
+  std::string got;
+  for (std::string k; !(k = r.machine.inkey()).empty();) got += k;
+  EXPECT_EQ(got, "8qq");
+
+  // A held F1 switches the sound once; untrapped it is a key like any other.
+  int runs = 0;
+  countF1(r.machine, runs);
+  r.machine.setF1Trap(Trap::On);
+  r.machine.keyPressed(kF1);
+  for (int i = 0; i < 5; ++i) {
+    r.machine.keyRepeated(kF1);
+    r.machine.inkey();
+  }
+  EXPECT_EQ(runs, 1);
+  r.machine.setF1Trap(Trap::Off);
+  r.machine.keyRepeated(kF1);
+  EXPECT_EQ(r.machine.inkey(), kF1);
+}
+
 TEST(Events, UntrappedF1EntersTheBufferAndATrappedOneDoesNot) {
   Rig r;
   int runs = 0;
-  r.machine.onF1([&] {
-    ++runs;
-    r.machine.setF1Trap(Trap::On);
-  });
+  countF1(r.machine, runs);
   r.machine.keyPressed(kF1);
   EXPECT_EQ(r.machine.inkey(), kF1);
   EXPECT_EQ(runs, 0);
@@ -88,10 +125,7 @@ TEST(Events, AnF1ThatComesDuringAStepIsServicedOnceAtTheNextBoundary) {
 TEST(Events, HeldRemembersAndOffForgets) {
   Rig r;
   int runs = 0;
-  r.machine.onF1([&] {
-    ++runs;
-    r.machine.setF1Trap(Trap::On);
-  });
+  countF1(r.machine, runs);
   r.machine.setF1Trap(Trap::Held);
   r.machine.keyPressed(kF1);
   r.machine.inkey();
@@ -178,53 +212,6 @@ TEST(Display, TextGoesToTheTerminalUntilGraphicsAndInTextMode) {
   m.print("after");
   EXPECT_EQ(host.terminalText(), "before\n-3 after\n");
   EXPECT_EQ(host.displays(), (std::vector<Display>{Display::Graphics, Display::Text}));
-}
-
-}  // namespace
-}  // namespace brindell
-
-namespace brindell {
-namespace {
-
-// A host that counts its meetings with the machine and offers an idle batch.
-class CountingHost final : public Host {
- public:
-  std::int64_t clock = 0;
-  std::vector<std::int64_t> polls;
-  std::vector<std::pair<std::int64_t, std::string>> keys;
-  std::int64_t now() override { return clock; }
-  void waitUntil(std::int64_t t) override { clock = std::max(clock, t); }
-  void pollInput(std::int64_t t, KeySink& sink) override {
-    polls.push_back(t);
-    while (!keys.empty() && keys.front().first <= t) {
-      sink.keyPressed(keys.front().second);
-      keys.erase(keys.begin());
-    }
-  }
-  void present(const Screen&) override {}
-  void setDisplay(Display) override {}
-  void terminal(std::string_view) override {}
-  void errorLine(std::string_view) override {}
-  double startTimeOfDay() override { return 0; }
-  std::int64_t idleBatchMicros() override { return 10'000; }
-};
-
-TEST(Clock, AWaitingProgramMeetsItsHostRarelyYetSeesKeysPromptly) {
-  CountingHost host;
-  Machine m(host);
-  m.screenGraphics();
-  host.keys = {{2'000'000, "a"}};
-  std::string key;
-  while ((key = m.inkey()).empty()) {
-  }
-  EXPECT_EQ(key, "a");
-  EXPECT_LE(m.elapsed(), 2'010'000);  // within one idle batch of the press
-  // Two seconds of waiting: a few hundred meetings, not two thousand.
-  EXPECT_LT(host.polls.size(), 400u);
-  // Once something happens, the machine meets the host every millisecond again.
-  const std::size_t before = host.polls.size();
-  for (int i = 0; i < 200; ++i) m.inkey();  // 20 ms
-  EXPECT_GE(host.polls.size() - before, 15u);
 }
 
 }  // namespace

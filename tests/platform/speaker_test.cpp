@@ -12,12 +12,13 @@ namespace {
 using music::kTicksPerSecond;
 using music::kTicksPerUnit;
 
-// Renders the speaker in blocks of an awkward size, as a device would pull it.
-std::vector<float> pull(Speaker& speaker, std::size_t samples, int rate, int block = 333) {
+// Renders the speaker in blocks of an awkward size, as a device would pull
+// it; counts the blocks after which it asked to wake the program's thread.
+std::vector<float> pull(Speaker& speaker, std::size_t samples, int rate, int block = 333, int* wakes = nullptr) {
   std::vector<float> out(samples);
   for (std::size_t done = 0; done < samples;) {
     const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), samples - done));
-    speaker.render(out.data() + done, n, rate);
+    if (speaker.render(out.data() + done, n, rate) && wakes) ++*wakes;
     done += static_cast<std::size_t>(n);
   }
   return out;
@@ -101,9 +102,10 @@ TEST(Speaker, TheAudioThreadNotesTheQueueRunningLowUnlessTheTrapIsOff) {
     speaker.connect(low);
     speaker.setThreshold(2);
     for (int i = 0; i < 3; ++i) speaker.push({10, 440, true});
-    pull(speaker, 1000, 44'100);
+    int wakes = 0;
+    pull(speaker, 1000, 44'100, 333, &wakes);
     EXPECT_FALSE(speaker.takeQueueLow());
-    pull(speaker, 200, 44'100);  // the second note starts at sample 1136
+    pull(speaker, 200, 44'100, 333, &wakes);  // the second note starts at sample 1136
     low.setTrap(Trap::On);
     EXPECT_EQ(speaker.takeQueueLow(), trap != Trap::Off);
     EXPECT_FALSE(speaker.takeQueueLow());
@@ -111,6 +113,9 @@ TEST(Speaker, TheAudioThreadNotesTheQueueRunningLowUnlessTheTrapIsOff) {
     ASSERT_EQ(speaker.takeStarts(started), 2u);
     EXPECT_EQ(started[1].start, 10 * kTicksPerUnit);
     EXPECT_EQ(started[1].hz, 440);
+    // The device asked to wake the program's thread for it, once.
+    pull(speaker, 2000, 44'100, 333, &wakes);
+    EXPECT_EQ(wakes, trap != Trap::Off ? 1 : 0);
   }
 }
 

@@ -254,10 +254,12 @@ TEST(ErrorTrap, F1TwiceRestoresTheSound) {
   r.type("x");
   r.run([](Program& p) { while (p.machine.inkey() != "x") {} });
   EXPECT_EQ(r.state().soundOff, 1);
+  EXPECT_TRUE(r.host.soundOffShown()) << "the window shows the sound is off";
   r.press(kF1);
   r.type("y");
   r.run([](Program& p) { while (p.machine.inkey() != "y") {} });
   EXPECT_EQ(r.state().soundOff, 0);
+  EXPECT_FALSE(r.host.soundOffShown());
 }
 
 }  // namespace

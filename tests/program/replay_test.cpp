@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -167,6 +168,21 @@ TEST(Replay, APinnedFreeSpaceMakesListingPicturesRepeatable) {
   EXPECT_EQ(shot(1457664), once);
   EXPECT_NE(shot(720), once);
   EXPECT_TRUE(std::any_of(once.begin(), once.end(), [](int c) { return c == 8; }));
+}
+
+TEST(Replay, ScaledShotsAreTheWindowsSharp4by3Picture) {
+  ReplayRun run;
+  run.options.scale = 2;
+  run.options.afterMicros = 0;
+  const fs::path title = run.dir / "title.png";
+  EXPECT_EQ(run.go("wait 5000 shot " + title.string()), 0);
+  const auto px = readShot(title);
+  ASSERT_EQ(px.size(), 1280u * 960u);
+  // Sharp: almost every pixel is one of the 16 colours, only edges mixed;
+  // and the frame's green line (y = 112) lands where 4:3 puts it.
+  const auto exact = std::count_if(px.begin(), px.end(), [](int c) { return c >= 0; });
+  EXPECT_GT(static_cast<double>(exact) / static_cast<double>(px.size()), 0.97);
+  EXPECT_EQ(px[static_cast<std::size_t>(112 * 960 / 350 + 1) * 1280 + 640], 2);
 }
 
 TEST(Replay, TheProgramsOwnStatusAndTraceComeBack) {

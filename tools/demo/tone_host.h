@@ -24,16 +24,18 @@ class ToneHost final : public HostRelay, private AudioPull {
 
  private:
   // On the audio thread: the machine's own sound, then the tone on top.
-  void render(float* out, int frames, int sampleRate) override {
-    machine_->render(out, frames, sampleRate);
-    if (!toneOn_) return;
+  bool render(float* out, int frames, int sampleRate) override {
+    const bool wake = machine_->render(out, frames, sampleRate);
+    if (!toneOn_) return wake;
     const double step = kToneHz / sampleRate;
     for (int i = 0; i < frames; ++i) {
       out[i] += phase_ < 0.5 ? kLevel : -kLevel;  // a square wave, as a PC speaker makes
       phase_ += step;
       if (phase_ >= 1.0) phase_ -= 1.0;
     }
+    return wake;
   }
+  bool idle() const override { return !toneOn_ && machine_->idle(); }
 
   static constexpr double kToneHz = 440.0;
   static constexpr float kLevel = 0.15f;

@@ -1,4 +1,4 @@
-// brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--wav FILE.wav]
+// brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav]
 //                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--trace FILE] [--wav FILE.wav] [--after SECONDS] "
-    "[--start HH:MM:SS] [--free BYTES] SCRIPT\n";
+    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav] "
+    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -40,14 +40,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--wav" || arg == "--after" ||
-        arg == "--start" || arg == "--free") {
+    if (arg == "--dir" || arg == "--shot" || arg == "--scale" || arg == "--trace" || arg == "--wav" ||
+        arg == "--after" || arg == "--start" || arg == "--free") {
       const char* v = value();
       if (!v) return usage();
       if (arg == "--dir") options.dir = v;
       else if (arg == "--shot") options.shot = v;
       else if (arg == "--trace") options.trace = v;
       else if (arg == "--wav") options.wav = v;
+      else if (arg == "--scale") {
+        char* end = nullptr;
+        const long scale = std::strtol(v, &end, 10);
+        if (*end || scale < 1 || scale > 8) return usage();
+        options.scale = static_cast<int>(scale);
+      }
       else if (arg == "--after") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);

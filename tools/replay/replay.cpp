@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/brindell.h"
+#include "platform/host/common/screenshot.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/png/png_writer.h"
 #include "script.h"
@@ -15,8 +16,10 @@ namespace brindell {
 
 namespace {
 
-bool writeShot(const Screen& screen, const std::filesystem::path& file, std::ostream& errors) {
-  if (writePalettePng(file.string(), kScreenWidth, kScreenHeight, screen.pixels())) return true;
+bool writeShot(const Screen& screen, const std::filesystem::path& file, int scale, std::ostream& errors) {
+  if (scale > 0 ? writeScreenshot(file, screen, scale)
+                : writePalettePng(file.string(), kScreenWidth, kScreenHeight, screen.pixels()))
+    return true;
   errors << "brindell-replay: cannot write " << file.string() << "\n";
   return false;
 }
@@ -81,8 +84,8 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
       switch (e.kind) {
         case ScriptEvent::Kind::Key: host.pressAt(e.at, std::move(e.value)); break;
         case ScriptEvent::Kind::Shot:
-          host.at(e.at, [&machine, &errors, &shotsOk, file = std::filesystem::absolute(e.value)] {
-            shotsOk = writeShot(machine.screen(), file, errors) && shotsOk;
+          host.at(e.at, [&machine, &errors, &shotsOk, &options, file = std::filesystem::absolute(e.value)] {
+            shotsOk = writeShot(machine.screen(), file, options.scale, errors) && shotsOk;
           });
           break;
         case ScriptEvent::Kind::End: host.at(e.at, [] {}); break;
@@ -101,7 +104,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     ending = "stopped";
   }
   const std::int64_t endMs = machine.elapsed() / 1000;
-  if (options.shot) shotsOk = writeShot(machine.screen(), *options.shot, errors) && shotsOk;
+  if (options.shot) shotsOk = writeShot(machine.screen(), *options.shot, options.scale, errors) && shotsOk;
   if (options.trace) writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending);
   if (options.wav) {
     record.renderUntil(machine.elapsed());

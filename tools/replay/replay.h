@@ -15,6 +15,9 @@ struct ReplayOptions {
   std::optional<std::filesystem::path> shot;
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> wav;
+  // 0: the exact 640 x 350 screen, its palette the 16 colours. N: the
+  // window's sharp 4:3 picture, 640 x 480 times N.
+  int scale = 0;
   std::int64_t afterMicros = 5'000'000;
   double startTimeOfDay = 12 * 3600.0;
   // The free space the folder listings show, for pictures that are the same

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/palette.h"
@@ -12,11 +14,12 @@ namespace brindell {
 
 namespace {
 
-// Writes through a temporary file renamed into place, so a failure leaves no
-// partial picture. rgba: 8-bit RGBA rows; otherwise 4-bit palette indices.
-bool writePng(const std::string& path, int width, int height, bool rgba, std::span<const std::uint8_t> pixels) {
-  const std::size_t perPixel = rgba ? 4 : 1;
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * perPixel) return false;
+// Writes the file through a temporary one, so that a failure leaves no
+// partial file behind. setUp describes the picture; row(y, bytes) fills one
+// row, which write() then passes to libpng.
+bool writePng(const std::string& path, int width, int height, int bitDepth, int colourType, std::size_t rowBytes,
+              const std::function<void(png_structp, png_infop)>& setUp,
+              const std::function<void(int, std::vector<png_byte>&)>& row) {
   const std::string tmp = path + ".part";
   FILE* fp = std::fopen(tmp.c_str(), "wb");
   if (!fp) return false;
@@ -26,22 +29,13 @@ bool writePng(const std::string& path, int width, int height, bool rgba, std::sp
   if (ok && setjmp(png_jmpbuf(png))) ok = false;
   if (ok) {
     png_init_io(png, fp);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), rgba ? 8 : 4,
-                 rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> colours;
-    for (const Rgb& c : kPalette) colours.push_back(png_color{c.r, c.g, c.b});
-    if (!rgba) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    png_write_info(png, info);
-    if (!rgba) png_set_packing(png);  // one colour number per byte in, four bits per pixel out
-    const std::size_t rowBytes = static_cast<size_t>(width) * perPixel;
-    std::vector<png_byte> row(rowBytes);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    setUp(png, info);
+    std::vector<png_byte> bytes(rowBytes);
     for (int y = 0; y < height; ++y) {
-      for (std::size_t i = 0; i < rowBytes; ++i) {
-        const std::uint8_t v = pixels[static_cast<size_t>(y) * rowBytes + i];
-        row[i] = rgba ? v : static_cast<png_byte>(v & 15);
-      }
-      png_write_row(png, row.data());
+      row(y, bytes);
+      png_write_row(png, bytes.data());
     }
     png_write_end(png, nullptr);
   }
@@ -58,12 +52,45 @@ bool writePng(const std::string& path, int width, int height, bool rgba, std::sp
 
 }  // namespace
 
-bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
-  return writePng(path, width, height, false, pixels);
+bool writePalettePng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
+  const auto setUp = [](png_structp png, png_infop info) {
+    std::vector<png_color> colours;
+    for (const Rgb& c : kPalette) colours.push_back(png_color{c.r, c.g, c.b});
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_write_info(png, info);
+    png_set_packing(png);  // one colour number per byte in, four bits per pixel out
+  };
+  const auto row = [&](int y, std::vector<png_byte>& bytes) {
+    for (int x = 0; x < width; ++x) bytes[static_cast<size_t>(x)] = pixels[static_cast<size_t>(y) * width + x] & 15;
+  };
+  return writePng(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, static_cast<size_t>(width), setUp, row);
+}
+
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
+  const auto setUp = [](png_structp png, png_infop info) { png_write_info(png, info); };
+  const auto row = [&](int y, std::vector<png_byte>& bytes) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+      png_byte* out = &bytes[static_cast<size_t>(x) * 3];
+      out[0] = static_cast<png_byte>(p >> 16);
+      out[1] = static_cast<png_byte>(p >> 8);
+      out[2] = static_cast<png_byte>(p);
+    }
+  };
+  return writePng(path, width, height, 8, PNG_COLOR_TYPE_RGB, static_cast<size_t>(width) * 3, setUp, row);
 }
 
 bool writeRgbaPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
-  return writePng(path, width, height, true, rgba);
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+  const auto setUp = [](png_structp png, png_infop info) { png_write_info(png, info); };
+  const auto row = [&](int y, std::vector<png_byte>& bytes) {
+    const std::size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes), rowBytes, bytes.begin());
+  };
+  return writePng(path, width, height, 8, PNG_COLOR_TYPE_RGBA, static_cast<size_t>(width) * 4, setUp, row);
 }
 
 }  // namespace brindell

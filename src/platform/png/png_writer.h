@@ -1,7 +1,7 @@
 #pragma once
 // Writes pictures of the screen (or any image of colour numbers) as PNG files
 // whose palette is the 16 colours, so that each pixel's colour number can be
-// read back from the file.
+// read back from the file; and scaled pictures as plain RGB files.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +12,8 @@ namespace brindell {
 // leaving no partial file behind, when the file cannot be written.
 bool writePalettePng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels);
+// pixels: width * height colours 0x00RRGGBB, row by row; 8 bits a channel.
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels);
 
 // rgba: width * height pixels of four bytes (red, green, blue, alpha), for
 // pictures that are not screens, such as the program's icons.

@@ -1,4 +1,5 @@
 #include "platform/host/common/key_input.h"
+#include "support/recorded_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@
 namespace brindell {
 namespace {
 
-struct Keys : KeySink {
-  std::vector<std::string> got;
-  void keyPressed(std::string_view key) override { got.emplace_back(key); }
-};
+using Keys = testing::RecordedKeys;
 
 using Texts = std::vector<std::string>;
 
@@ -62,6 +60,19 @@ TEST(KeyInput, KeypadWithoutItsTextDoesNotSwallowTheNextCharacter) {
   input.keyDown(std::nullopt, false, keys);      // a host shortcut in between
   input.text("y", keys);
   EXPECT_EQ(keys.got, (Texts{"8", "x", "2", "y"}));
+}
+
+TEST(KeyInput, AnAutoRepeatMarksTheKeyOrTheTextThatFollowsIt) {
+  KeyInput input;
+  Keys keys;
+  input.keyDown(std::nullopt, true, keys);  // C pressed and held
+  input.text("c", keys);
+  input.keyDown(std::nullopt, true, keys, true);
+  input.text("c", keys);
+  input.keyDown(NamedKey::Keypad6, true, keys, true);
+  input.text("6", keys);
+  input.text("d", keys);  // an input method's text after a repeat is typed
+  EXPECT_EQ(keys.got, (Texts{"c", "+c", "+6", "d"}));
 }
 
 }  // namespace

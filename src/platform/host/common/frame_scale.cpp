@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace brindell {
 
@@ -29,10 +31,30 @@ FrameRect frameIn(int w, int h) {
   return {std::max((w - s.w) / 2, 0), std::max((h - s.h) / 2, 0), s.w, s.h};
 }
 
-FrameSize firstWindowSize(int roomW, int roomH) {
-  if (roomW >= kDefaultWindow.w && roomH >= kDefaultWindow.h) return kDefaultWindow;
-  const FrameSize s = fit4by3(roomW, roomH);
-  return s.w >= kMinimumWindow.w ? s : kMinimumWindow;
+WindowSizes windowSizes(int roomW, int roomH, double scale) {
+  // A tenth of the room is left around the window, for the desktop to show.
+  constexpr double kComfort = 0.9;
+  const FrameSize room = fit4by3(roomW, roomH);
+  const FrameSize wanted = fit4by3(static_cast<int>(kReadableWindow.w * std::max(scale, 1.0)),
+                                   static_cast<int>(kReadableWindow.h * std::max(scale, 1.0)));
+  const FrameSize minimum = wanted.w <= room.w ? wanted : room;
+  FrameSize first = fit4by3(static_cast<int>(roomW * kComfort), static_cast<int>(roomH * kComfort));
+  if (first.w < minimum.w) first = minimum;
+  return {first, minimum};
+}
+
+double desktopScale(const char* gdkScale, std::string_view xResources) {
+  if (gdkScale && *gdkScale) {
+    const int n = std::atoi(gdkScale);
+    if (n >= 1 && n <= 8) return n;
+  }
+  constexpr std::string_view kDpi = "Xft.dpi:";
+  for (std::size_t at = xResources.find(kDpi); at != std::string_view::npos; at = xResources.find(kDpi, at + 1)) {
+    if (at != 0 && xResources[at - 1] != '\n') continue;
+    const double dpi = std::atof(std::string(xResources.substr(at + kDpi.size(), 16)).c_str());
+    if (dpi >= 48 && dpi <= 960) return dpi / 96.0;
+  }
+  return 1.0;
 }
 
 FrameSize sharpFactors(FrameSize source, FrameSize frame) {

@@ -6,6 +6,7 @@
 // of precomputed taps, done on the CPU so no graphics driver is needed.
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace brindell {
@@ -21,15 +22,26 @@ struct FrameSize {
 };
 
 inline constexpr FrameSize kDefaultWindow{1280, 960};
-inline constexpr FrameSize kMinimumWindow{320, 240};
+// The smallest window in which the 8 x 14 text stays readable, at a display
+// scale of 1: the screen at about its own size.
+inline constexpr FrameSize kReadableWindow{640, 480};
 
 // The largest 4:3 size no bigger than w x h.
 FrameSize fit4by3(int w, int h);
 // The 4:3 rectangle centred in an output of w x h; the rest is black bars.
 FrameRect frameIn(int w, int h);
-// The first window: 1280 x 960, or the largest 4:3 size that fits the room
-// the desktop leaves.
-FrameSize firstWindowSize(int roomW, int roomH);
+// The window on a desktop that leaves room w x h (its usable area less the
+// window's borders) at a display scale (1 at 96 dpi): first the largest
+// 4:3 size that fits the room with a margin, never smaller than the
+// readable minimum, which grows with the scale but always fits the room.
+struct WindowSizes {
+  FrameSize first, minimum;
+  bool operator==(const WindowSizes&) const = default;
+};
+WindowSizes windowSizes(int roomW, int roomH, double scale);
+// The display scale a desktop asks for: GDK_SCALE when set (a whole
+// number), else the X resources' Xft.dpi over 96, else 1.
+double desktopScale(const char* gdkScale, std::string_view xResources);
 // The whole multiples of the intermediate picture: the smallest that reach
 // the frame in each direction, so the smooth step only shrinks a little.
 FrameSize sharpFactors(FrameSize source, FrameSize frame);

@@ -56,6 +56,7 @@ class HeadlessHost final : public Host {
     if (echo_) *echo_ << text << std::flush;
   }
   void errorLine(std::string_view text) override { errors_ += text; errors_ += '\n'; }
+  void showSoundOff(bool off) override { soundOffShown_ = off; }
   double startTimeOfDay() override { return startTimeOfDay_; }
   void musicPlayed(std::int64_t at, std::string_view music) override {
     if (recording_) played_.push_back({at, std::string(music)});
@@ -69,6 +70,7 @@ class HeadlessHost final : public Host {
   const std::vector<Display>& displays() const { return displays_; }
   const std::string& terminalText() const { return terminal_; }
   const std::string& errorText() const { return errors_; }
+  bool soundOffShown() const { return soundOffShown_; }
   const std::vector<Played>& played() const { return played_; }
   const std::vector<Tone>& tones() const { return tones_; }
 
@@ -78,7 +80,7 @@ class HeadlessHost final : public Host {
     std::string text;
     std::function<void()> action;  // when set, runs instead of a key press
   };
-  bool nextKeyDue();
+  bool nextKeyDue(std::int64_t t);
 
   std::vector<Key> keys_;
   std::size_t next_ = 0;
@@ -92,6 +94,7 @@ class HeadlessHost final : public Host {
   std::string terminal_;
   std::string errors_;
   bool recording_ = true;
+  bool soundOffShown_ = false;
   std::vector<Played> played_;
   std::vector<Tone> tones_;
 };

@@ -59,19 +59,41 @@ SdlAudio::SdlAudio(AudioPull& pull) : pull_(pull) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) return;
   rate_ = have.freq;
-  SDL_PauseAudioDevice(device_, 0);
+  rest(true);  // opened paused: nothing sounds yet
 }
 
 SdlAudio::~SdlAudio() {
-  // Closing waits for a running callback, so the pull is not used afterwards.
+  // Closing waits for the device's thread, which a held lock would stop for
+  // ever; it also waits for a running callback, so the pull is not used
+  // afterwards.
+  rest(false);
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// A paused device's thread goes on feeding the driver silence, a buffer at a
+// time; holding the device's lock as well stops it where it would call back,
+// so a resting device costs nothing. Letting go, it calls back at once.
+void SdlAudio::rest(bool resting) {
+  if (device_ == 0 || resting == resting_) return;
+  resting_ = resting;
+  if (resting) {
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_LockAudioDevice(device_);
+  } else {
+    SDL_PauseAudioDevice(device_, 0);
+    SDL_UnlockAudioDevice(device_);
+  }
 }
 
 void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
   auto& audio = *static_cast<SdlAudio*>(self);
   const int frames = bytes / static_cast<int>(sizeof(float));
-  audio.pull_.render(reinterpret_cast<float*>(stream), frames, audio.rate_);
+  if (audio.pull_.render(reinterpret_cast<float*>(stream), frames, audio.rate_)) {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
 }
 
 }  // namespace brindell

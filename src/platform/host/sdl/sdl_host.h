@@ -10,6 +10,8 @@
 
 #include "platform/host.h"
 #include "platform/host/common/key_input.h"
+#include "platform/host/common/key_queue.h"
+#include "platform/host/common/sound_rest.h"
 
 union SDL_Event;
 
@@ -26,8 +28,11 @@ class SdlHost final : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   std::int64_t now() override;
-  // While the program only waits: a hundred wake-ups a second, each within a frame.
+  // While a program that paces itself by its polls only polls: a hundred
+  // wake-ups a second, each within a frame.
   std::int64_t idleBatchMicros() override { return 10'000; }
+  // Sleeps on the window's event queue, so that a key, a window event or the
+  // sound device wakes it at once.
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
@@ -39,17 +44,34 @@ class SdlHost final : public Host {
   void stopAudio() override;
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }
+  void musicPlayed(std::int64_t at, std::string_view music) override;
+  void showSoundOff(bool off) override;
+  // The program ended with a failure: when it was not started from a
+  // terminal, shows what it printed in text mode, or why no window opened,
+  // in a message box.
+  void showFailure();
 
  private:
   void openWindow();
-  void handle(const SDL_Event& event, KeySink& keys);
+  void pumpEvents();
+  // Whether the machine should hear of the event soon.
+  bool handle(const SDL_Event& event);
+  void keepOwnMoments(std::int64_t t);
   void saveScreenshot(const Screen& screen);
+  void showTitle();
 
   std::chrono::steady_clock::time_point start_;
   double startTimeOfDay_ = 0;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlAudio> audio_;
+  AudioPull* pull_ = nullptr;
+  SoundRest soundRest_;
   KeyInput keys_;
+  KeyQueue pending_;  // keys not yet handed to the machine
+  bool textMode_ = false;
+  std::string message_;  // what the program said in text mode, or why no window opened
+  bool woken_ = false;
+  bool closing_ = false;
   std::uint64_t shownGeneration_ = 0;
   std::uint64_t framesShown_ = 0;
   bool redraw_ = true;
@@ -57,6 +79,8 @@ class SdlHost final : public Host {
   std::int64_t lastShown_ = 0;
   std::int64_t nextPump_ = 0;
   std::int64_t titleResetAt_ = -1;  // after a screenshot's note in the title
+  std::string titleNote_;
+  bool soundOff_ = false;
 };
 
 }  // namespace brindell

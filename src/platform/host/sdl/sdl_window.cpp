@@ -6,7 +6,39 @@
 
 #include "platform/palette.h"
 
+#if defined(BRINDELL_X11)
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#endif
+
 namespace brindell {
+
+#if defined(BRINDELL_X11)
+namespace {
+
+// A window destroyed by someone else (a tool, a crashed window manager)
+// makes the next call on it fail with BadWindow, and Xlib's own handler
+// ends the program with status 1. The window is simply gone, as if closed:
+// it is noted here, since an Xlib error handler has no context of its own.
+std::atomic<bool> windowGone{false};
+XErrorHandler previousHandler = nullptr;
+
+int onXError(::Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    windowGone = true;
+    return 0;
+  }
+  return previousHandler ? previousHandler(display, error) : 0;
+}
+
+}  // namespace
+
+bool SdlWindow::gone() { return windowGone; }
+#else
+bool SdlWindow::gone() { return false; }
+#endif
 
 namespace {
 
@@ -58,12 +90,22 @@ SdlWindow::Video::Video() {
   }
 }
 
-SdlWindow::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// Closing the display after a window was destroyed from outside would bring
+// back an error SDL's own wake-up message to it left on the way, with
+// Xlib's handler back in place; the system closes the connection instead.
+SdlWindow::Video::~Video() {
+  if (!gone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 SdlWindow::SdlWindow() {
   // X11 can take the picture as it is; SDL would otherwise route it
   // through OpenGL, loading a driver many times the size of the program.
-  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
+  if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(BRINDELL_X11)
+  if (x11 && !previousHandler) previousHandler = XSetErrorHandler(onXError);
+#endif
+  (void)x11;
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindow.w,
@@ -79,21 +121,47 @@ SdlWindow::SdlWindow() {
 SdlWindow::~SdlWindow() {
   SDL_StopTextInput();
   staging_.reset();
+#if defined(BRINDELL_X11)
+  // The answer to destroying a window that is already gone must come back
+  // while the handler above is still in place, not when SDL closes the
+  // display with Xlib's own handler back.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  const bool x11 = SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11;
   window_.reset();
+  if (x11) XSync(info.info.x11.display, False);
+#else
+  window_.reset();
+#endif
+}
+
+// The X resources hold the desktop's Xft.dpi, its display scale.
+std::string SdlWindow::xResources() const {
+#if defined(BRINDELL_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11)
+    if (const char* resources = XResourceManagerString(info.info.x11.display)) return resources;
+#endif
+  return {};
 }
 
 void SdlWindow::placeWindow() {
-  SDL_SetWindowMinimumSize(window_.get(), kMinimumWindow.w, kMinimumWindow.h);
   const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
   SDL_Rect room{};
-  if (SDL_GetDisplayUsableBounds(display, &room) != 0) return;
+  if (SDL_GetDisplayUsableBounds(display, &room) != 0) {
+    SDL_SetWindowMinimumSize(window_.get(), kReadableWindow.w, kReadableWindow.h);
+    return;
+  }
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
     top = 32;  // not known before the window is mapped: leave room for a title bar
     left = bottom = right = 0;
   }
-  const FrameSize size = firstWindowSize(room.w - left - right, room.h - top - bottom);
-  SDL_SetWindowSize(window_.get(), size.w, size.h);
+  const WindowSizes sizes =
+      windowSizes(room.w - left - right, room.h - top - bottom, desktopScale(SDL_getenv("GDK_SCALE"), xResources()));
+  SDL_SetWindowMinimumSize(window_.get(), sizes.minimum.w, sizes.minimum.h);
+  SDL_SetWindowSize(window_.get(), sizes.first.w, sizes.first.h);
   SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }

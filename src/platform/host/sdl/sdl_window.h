@@ -41,6 +41,8 @@ class SdlWindow {
   std::int64_t refreshMicros() const { return refreshMicros_; }
   void displayChanged() { readRefreshRate(); }
   bool minimised() const;
+  // Destroyed from outside the program (X11 only tells the process).
+  static bool gone();
 
  private:
   // SDL's video system, started first and stopped last.
@@ -55,6 +57,7 @@ class SdlWindow {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
 
+  std::string xResources() const;
   void placeWindow();
   void readRefreshRate();
   void mapPalette(const SDL_PixelFormat* format);

@@ -1,0 +1,35 @@
+#pragma once
+// Screenshots as a desktop user expects them: in the window's 4:3 shape and
+// sharp, made by the window's own scaler at a whole multiple of 640 x 480,
+// and kept in the user's pictures folder.
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host/common/frame_scale.h"
+#include "platform/screen.h"
+
+namespace brindell {
+
+// The window's picture, 640 x 480 times `multiple`.
+inline FrameSize screenshotSize(int multiple) { return {640 * multiple, 480 * multiple}; }
+// Writes the screen so, as an RGB PNG; false when the file cannot be written.
+bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, int multiple);
+
+// The user's pictures folder: XDG_PICTURES_DIR from the environment, else
+// from user-dirs.dirs (its text given), where "$HOME" stands for home; none
+// when neither names one, or it is home itself (the folder switched off).
+std::optional<std::filesystem::path> xdgPicturesDir(const char* fromEnvironment, std::string_view userDirs,
+                                                    const std::filesystem::path& home);
+// The Brindell folder in the user's pictures folder, made if need be, or
+// the current folder when there is none or it cannot be made.
+std::filesystem::path screenshotFolder();
+// A file as the user knows it: under ~ when in the home folder.
+std::string shownPath(const std::filesystem::path& file);
+// brindell-YYYYMMDD-HHMMSS.png in folder, with -2, -3, ... when that name is
+// taken, so that two screenshots in one second do not overwrite each other.
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time);
+
+}  // namespace brindell

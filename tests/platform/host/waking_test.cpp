@@ -1,0 +1,57 @@
+// How a sleeping window host wakes: keys stamped and handed on by the
+// machine's clock, and the moment and manner of its waits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/common/key_queue.h"
+#include "platform/host/common/wake_plan.h"
+#include "support/recorded_keys.h"
+
+namespace brindell {
+namespace {
+
+using Keys = testing::RecordedKeys;
+
+TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
+  KeyQueue queue;
+  queue.setTime(1'000);
+  queue.keyPressed("a");
+  queue.keyPressed("b");
+  queue.setTime(5'000);
+  queue.keyRepeated("b");  // a repeat stays a repeat
+  queue.keyPressed("c");
+  Keys keys;
+  queue.deliver(999, keys);  // a machine making up a rest, still before the keys
+  EXPECT_TRUE(keys.got.empty());
+  queue.deliver(1'000, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(queue.empty());
+  queue.deliver(9'000, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "+b", "c"}));
+  EXPECT_TRUE(queue.empty());
+}
+
+TEST(WakePlan, WakesAtTheSoonestMomentAndNeverWaitsForEventsPastIt) {
+  struct Case {
+    std::int64_t now, machine;
+    std::optional<std::int64_t> title, sound;
+    WakePlan expected;
+  } cases[] = {
+      {0, 1'000'000, {}, {}, {1'000'000, 1000}},
+      {0, 1'000'000, 300'000, {}, {300'000, 300}},
+      {0, 1'000'000, 2'000'000, 700'500, {700'500, 700}},  // the half millisecond is slept precisely
+      {10'000, 20'900, {}, {}, {20'900, 0}},               // a batch's sleep: a plain sleep
+      {10'000, 9'000, {}, {}, {9'000, 0}},                 // already past
+      {0, 5'000'000, 25'000, {}, {25'000, 25}},
+  };
+  for (const Case& c : cases) {
+    const WakePlan plan = planWake(c.now, c.machine, {c.title, c.sound});
+    EXPECT_EQ(plan.at, c.expected.at) << c.now << " " << c.machine;
+    EXPECT_EQ(plan.eventMillis, c.expected.eventMillis) << c.now << " " << c.machine;
+  }
+}
+
+}  // namespace
+}  // namespace brindell
