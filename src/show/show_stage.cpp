@@ -11,6 +11,7 @@
 #include "program/rounding.h"
 #include "ui/frame.h"
 #include "ui/menu.h"
+#include "ui/sounds.h"
 
 namespace brindell {
 
@@ -50,7 +51,7 @@ struct Show {
 
 void drawShowScreen(Program& p) {
   clearLeftPanel(p);
-  p.state.soundOff = 0;
+  setSoundOff(p, 0);
   printStageName(p, 5, "Isn't it beautiful?");
   printMenu(p, kOptionsMenu);
 }
@@ -60,7 +61,7 @@ void drawShowScreen(Program& p) {
 // With the music back on, a refill held meanwhile queues the next segment.
 void toggleMusic(Program& p) {
   State& s = p.state;
-  s.soundOff = static_cast<std::int16_t>(1 - s.soundOff);
+  setSoundOff(p, 1 - s.soundOff);
   if (s.soundOff == 1) {
     p.machine.setPlayTrap(Trap::Held);
     p.machine.play(kMusicPause);

@@ -88,6 +88,8 @@ TEST(ShowCarols, MusicOffWaitsForTheQueuedNotesAndOnGoesOnWithTheNextSegment) {
   std::int16_t soundOff = -1;
   Trap trap = Trap::Off;
   std::string menuLine;
+  bool titleSaidOff = false;  // the window's title follows the sound's state
+  r.host.at(3 * kSecond + 50 * kMs, [&] { titleSaidOff = r.host.soundOffShown(); });
   r.host.at(60 * kSecond, [&] {
     soundOff = r.state().soundOff;
     trap = r.machine.playTrap();
@@ -96,6 +98,8 @@ TEST(ShowCarols, MusicOffWaitsForTheQueuedNotesAndOnGoesOnWithTheNextSegment) {
   r.host.pressAt(60 * kSecond + kMs, "q");
   ASSERT_TRUE(r.run(ShowStage));
   EXPECT_EQ(soundOff, 0);
+  EXPECT_TRUE(titleSaidOff);
+  EXPECT_FALSE(r.host.soundOffShown());
   EXPECT_EQ(trap, Trap::On);
   EXPECT_EQ(menuLine, "(M) Turn music off ");
 

@@ -5,6 +5,7 @@
 
 #include "show/show_stage.h"
 #include "support/show_rig.h"
+#include "ui/sounds.h"
 
 namespace brindell::testing {
 namespace {
@@ -20,7 +21,7 @@ TEST(ShowStage, ShowsItsScreenResetsTheSoundAndLeavesOnSOrQFromEitherLoop) {
     SCOPED_TRACE(c.key + (c.lights ? " with a light" : " without lights"));
     ShowRig r;
     r.machine.fillBox(0, 60, 232, 310, 9);  // the last stage's menu
-    r.state().soundOff = 1;
+    setSoundOff(r.program, 1);  // as F1 leaves it
     r.state().loopsPerSecond = 10'000;
     if (c.lights) r.addLight(400, 200, 40, 40);
     r.type("<,>.x");  // none of them makes a sound
@@ -28,6 +29,7 @@ TEST(ShowStage, ShowsItsScreenResetsTheSoundAndLeavesOnSOrQFromEitherLoop) {
     ASSERT_TRUE(r.run(ShowStage));
     EXPECT_EQ(r.state().StageResult, c.result);
     EXPECT_EQ(r.state().soundOff, 0);
+    EXPECT_FALSE(r.host.soundOffShown()) << "the window's title follows";
     EXPECT_EQ(r.machine.playTrap(), Trap::Off);
     EXPECT_EQ(r.playedMusic().front(), kCarolStart);
     for (const auto& music : r.playedMusic()) EXPECT_NE(music, "mfl24o2 c o3c");
