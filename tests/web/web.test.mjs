@@ -237,9 +237,9 @@ test('the page, driven by key events, shows the screens of the window', async ()
 
 test('a layout saved in the page is listed and loads again after a reload', async () => {
   const save = [titleDone, { keys: '121212121212121212126666', shot: 'drawn', wait: 300 },
-    { keys: 's', shot: 'save-dialog-ignored', wait: 500 }, { keys: 'web1\n', typed: true, shot: 'saved-ignored', wait: 500 },
+    { keys: 'ss', shot: 'save-prompt-ignored', wait: 500 }, { keys: 'web1\n', typed: true, shot: 'saved-ignored', wait: 500 },
     { keys: 'x', shot: 'after-save', wait: 500 }];
-  const load = [titleDone, { keys: 'l', shot: 'load-dialog-ignored', wait: 500 },
+  const load = [titleDone, { keys: 'll', shot: 'load-prompt-ignored', wait: 500 },
     { keys: 'web1\n', typed: true, shot: 'loaded-ignored', wait: 500 }, { keys: 'x', shot: 'loaded', wait: 500 }];
   nativeReplay('save', scriptOf(save), ['--after', '0']);
   nativeReplay('load', scriptOf(load), ['--after', '0']);
