@@ -71,7 +71,8 @@ bool writePng(const std::string& path, int width, int height, bool rgba, std::sp
   Bytes header;
   put32(header, static_cast<std::uint32_t>(width));
   put32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {static_cast<std::uint8_t>(rgba ? 8 : 4), static_cast<std::uint8_t>(rgba ? 6 : 3), 0, 0, 0});
+  header.insert(header.end(),
+                {static_cast<std::uint8_t>(rgba ? 8 : 4), static_cast<std::uint8_t>(rgba ? 6 : 3), 0, 0, 0});
   chunk(png, "IHDR", header);
   if (!rgba) {
     Bytes colours;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/host/web/web_keys.h"
+#include "platform/host/common/web_keys.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 
@@ -90,14 +90,7 @@ void WebHost::pollInput(std::int64_t, KeySink& sink) {
   char code[32];
   char key[16];
   while (web_next_key(code, sizeof code, key, sizeof key)) {
-    const std::string_view keyText(key);
-    if (const auto named = webNamedKey(code)) {
-      keys_.keyDown(named, webNumLockOn(keyText), sink);
-    } else {
-      // A character key: its character is the event's key, as typed.
-      keys_.keyDown(std::nullopt, false, sink);
-      keys_.text(keyText, sink);
-    }
+    webKeyDown(keys_, code, key, sink);
   }
 }
 
@@ -141,8 +134,10 @@ void WebHost::stopAudio() {
 }
 
 void WebHost::renderAudio(float* out, int frames) {
-  if (pull_) pull_->render(out, frames, rate_);
-  else std::fill(out, out + frames, 0.0f);
+  if (pull_)
+    pull_->render(out, frames, rate_);
+  else
+    std::fill(out, out + frames, 0.0f);
 }
 
 // Browsers start sound only after a key or a click. Until then the queue is
