@@ -1,6 +1,7 @@
 // The PNG writer of the web build, where there is no zlib: the same chunks,
 // palette and rows as the desktop's writer, with the image data in stored
 // (uncompressed) deflate blocks. Every colour number reads back the same.
+// Only screens: nothing in the web build writes other pictures.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -64,33 +65,27 @@ Bytes zlibStored(const Bytes& raw) {
   return out;
 }
 
-bool writePng(const std::string& path, int width, int height, bool rgba, std::span<const std::uint8_t> pixels) {
-  const std::size_t perPixel = rgba ? 4 : 1;
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height * perPixel) return false;
+}  // namespace
+
+bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   put32(header, static_cast<std::uint32_t>(width));
   put32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(),
-                {static_cast<std::uint8_t>(rgba ? 8 : 4), static_cast<std::uint8_t>(rgba ? 6 : 3), 0, 0, 0});
+  header.insert(header.end(), {4, 3, 0, 0, 0});  // 4-bit palette colours
   chunk(png, "IHDR", header);
-  if (!rgba) {
-    Bytes colours;
-    for (const Rgb& c : kPalette) colours.insert(colours.end(), {c.r, c.g, c.b});
-    chunk(png, "PLTE", colours);
-  }
-  // Each row: filter type 0, then the row, two pixels a byte for the palette.
+  Bytes colours;
+  for (const Rgb& c : kPalette) colours.insert(colours.end(), {c.r, c.g, c.b});
+  chunk(png, "PLTE", colours);
+  // Each row: filter type 0, then two pixels a byte.
   Bytes raw;
   const auto w = static_cast<std::size_t>(width);
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
     raw.push_back(0);
-    const std::uint8_t* row = pixels.data() + y * w * perPixel;
-    if (rgba) {
-      raw.insert(raw.end(), row, row + w * 4);
-    } else {
-      for (std::size_t x = 0; x < w; x += 2)
-        raw.push_back(static_cast<std::uint8_t>(((row[x] & 15) << 4) | (x + 1 < w ? row[x + 1] & 15 : 0)));
-    }
+    const std::uint8_t* row = pixels.data() + y * w;
+    for (std::size_t x = 0; x < w; x += 2)
+      raw.push_back(static_cast<std::uint8_t>(((row[x] & 15) << 4) | (x + 1 < w ? row[x + 1] & 15 : 0)));
   }
   chunk(png, "IDAT", zlibStored(raw));
   chunk(png, "IEND", {});
@@ -110,16 +105,6 @@ bool writePng(const std::string& path, int width, int height, bool rgba, std::sp
   }
   std::filesystem::rename(tmp, path, ec);
   return !ec;
-}
-
-}  // namespace
-
-bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
-  return writePng(path, width, height, false, pixels);
-}
-
-bool writeRgbaPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
-  return writePng(path, width, height, true, rgba);
 }
 
 }  // namespace brindell
