@@ -1,6 +1,8 @@
 #include "platform/host/common/key_input.h"
 #include "support/recorded_keys.h"
 
+#include "platform/host/common/web_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,8 +44,11 @@ TEST(KeyInput, TextIsTypedAsIsAndNamedKeysSendTheirCodes) {
   input.text("5", keys);
   input.keyDown(std::nullopt, true, keys);
   input.text("Q", keys);
-  input.text("ab", keys);               // an input method may commit several at once
-  input.text("\xc3\xa9" "c", keys);     // no glyph for e-acute: dropped, the rest kept
+  input.text("ab", keys);  // an input method may commit several at once
+  input.text(
+      "\xc3\xa9"
+      "c",
+      keys);  // no glyph for e-acute: dropped, the rest kept
   input.keyDown(NamedKey::F1, true, keys);
   input.keyDown(NamedKey::Enter, true, keys);
   input.keyDown(NamedKey::Keypad5, false, keys);
@@ -57,7 +62,7 @@ TEST(KeyInput, KeypadWithoutItsTextDoesNotSwallowTheNextCharacter) {
   input.keyDown(std::nullopt, true, keys);       // then "x" pressed
   input.text("x", keys);
   input.keyDown(NamedKey::Keypad2, true, keys);
-  input.keyDown(std::nullopt, false, keys);      // a host shortcut in between
+  input.keyDown(std::nullopt, false, keys);  // a host shortcut in between
   input.text("y", keys);
   EXPECT_EQ(keys.got, (Texts{"8", "x", "2", "y"}));
 }
@@ -73,6 +78,52 @@ TEST(KeyInput, AnAutoRepeatMarksTheKeyOrTheTextThatFollowsIt) {
   input.text("6", keys);
   input.text("d", keys);  // an input method's text after a repeat is typed
   EXPECT_EQ(keys.got, (Texts{"c", "+c", "+6", "d"}));
+}
+
+// --- a web page's key events ---
+
+struct Event {
+  const char* code;
+  const char* key;
+};
+
+Texts typed(std::initializer_list<Event> events) {
+  KeyInput input;
+  Keys keys;
+  for (const Event& e : events) webKeyDown(input, e.code, e.key, keys);
+  return keys.got;
+}
+
+TEST(WebKeys, EventsBecomeTheKeysTheWindowSends) {
+  struct Case {
+    Event event;
+    Texts expected;
+  } cases[] = {
+      {{"Numpad7", "7"}, {"7"}},                 // NUM LOCK on
+      {{"Numpad7", "Home"}, {extendedKey(71)}},  // NUM LOCK off
+      {{"Numpad2", "ArrowDown"}, {extendedKey(80)}},
+      {{"NumpadDecimal", "."}, {"."}},
+      {{"NumpadDecimal", "Delete"}, {extendedKey(83)}},
+      {{"F1", "F1"}, {extendedKey(59)}},
+      {{"ArrowUp", "ArrowUp"}, {extendedKey(72)}},
+      {{"Enter", "Enter"}, {"\r"}},
+      {{"NumpadEnter", "Enter"}, {"\r"}},
+      {{"Backspace", "Backspace"}, {"\b"}},
+      {{"Escape", "Escape"}, {"\x1b"}},
+      {{"KeyA", "a"}, {"a"}},
+      {{"KeyA", "A"}, {"A"}},  // Shift
+      {{"KeyQ", "a"}, {"a"}},  // the layout decides the character
+      {{"Digit1", "!"}, {"!"}},
+      {{"Digit7", "7"}, {"7"}},    // the top row always types digits
+      {{"KeyE", "\xc3\xa9"}, {}},  // no glyph for it in the machine's font
+      {{"ShiftLeft", ""}, {}},     // the page passes no text for these
+      {{"Quote", ""}, {}},         // a dead key
+  };
+  for (const Case& c : cases) EXPECT_EQ(typed({c.event}), c.expected) << c.event.code << " " << c.event.key;
+}
+
+TEST(WebKeys, AKeypadKeyDoesNotSwallowTheNextCharacter) {
+  EXPECT_EQ(typed({{"Numpad1", "1"}, {"KeyF", "f"}, {"Numpad6", "6"}, {"Numpad6", "6"}}), (Texts{"1", "f", "6", "6"}));
 }
 
 }  // namespace

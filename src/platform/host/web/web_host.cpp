@@ -1,0 +1,165 @@
+#include "platform/host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/host/common/web_keys.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+
+// The page's side of the host lives in the page's script, as Module.page.
+// clang-format off
+EM_JS(double, web_time_of_day, (), {
+  const d = new Date();
+  return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+EM_JS(int, web_next_key, (char* code, int codeSize, char* key, int keySize), {
+  const k = Module.page.nextKey();
+  if (!k) return 0;
+  stringToUTF8(k.code, code, codeSize);
+  stringToUTF8(k.key, key, keySize);
+  return 1;
+});
+EM_JS(void, web_canvas_size, (int* size), {
+  const s = Module.page.canvasSize();
+  HEAP32[size >> 2] = s[0];
+  HEAP32[(size >> 2) + 1] = s[1];
+});
+EM_JS(void, web_show, (const void* rgba, int w, int h), {
+  Module.page.show(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
+EM_JS(void, web_set_display, (int graphics), { Module.page.setDisplay(graphics !== 0); });
+EM_JS(void, web_terminal, (const char* text, int size), {
+  Module.page.terminal(UTF8ToString(text, size));
+});
+EM_JS(void, web_error_line, (const char* text, int size), {
+  Module.page.errorLine(UTF8ToString(text, size));
+});
+EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
+EM_JS(int, web_audio_running, (), { return Module.page.audioRunning() ? 1 : 0; });
+EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
+// clang-format on
+
+extern "C" {
+// The page's audio callback: fills `frames` samples at `out` for the host.
+EMSCRIPTEN_KEEPALIVE void brindell_web_render(void* host, float* out, int frames) {
+  static_cast<brindell::WebHost*>(host)->renderAudio(out, frames);
+}
+}
+
+namespace brindell {
+
+namespace {
+
+// The longest the program may keep the page's thread without handing it back,
+// so the page stays responsive while the program computes.
+constexpr double kLongestHoldMs = 25;
+// At most one frame per display refresh.
+constexpr double kFrameMs = 1000.0 / 60;
+
+std::array<std::uint32_t, 16> canvasPalette() {
+  std::array<std::uint32_t, 16> out{};
+  // ImageData is red, green, blue, alpha in memory order.
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = kPalette[i].r | (kPalette[i].g << 8) | (kPalette[i].b << 16) | 0xFF000000u;
+  return out;
+}
+
+}  // namespace
+
+WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()) { lastYield_ = start_; }
+
+std::int64_t WebHost::now() { return static_cast<std::int64_t>((emscripten_get_now() - start_) * 1000.0); }
+
+void WebHost::yieldNow() {
+  emscripten_sleep(0);
+  lastYield_ = emscripten_get_now();
+}
+
+void WebHost::waitUntil(std::int64_t t) {
+  const double ms = static_cast<double>(t - now()) / 1000.0;
+  emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(ms))));
+  lastYield_ = emscripten_get_now();
+}
+
+void WebHost::pollInput(std::int64_t, KeySink& sink) {
+  if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
+  pullWhileSilent();
+  char code[32];
+  char key[16];
+  while (web_next_key(code, sizeof code, key, sizeof key)) {
+    webKeyDown(keys_, code, key, sink);
+  }
+}
+
+void WebHost::present(const Screen& screen) {
+  int size[2] = {0, 0};
+  web_canvas_size(size);
+  const FrameSize out{size[0], size[1]};
+  if (out.w <= 0 || out.h <= 0) return;
+  const bool resized = !(out == scaler_.out());
+  if (!resized && shownOnce_ && screen.generation() == shownGeneration_) return;
+  const double t = emscripten_get_now();
+  if (!resized && t - lastShown_ < kFrameMs) return;
+  scaler_.resize({kScreenWidth, kScreenHeight}, out);
+  frame_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+  const auto palette = canvasPalette();
+  scaler_.draw(screen.pixels(), palette, frame_.data(), out.w);
+  web_show(frame_.data(), out.w, out.h);
+  shownGeneration_ = screen.generation();
+  shownOnce_ = true;
+  lastShown_ = t;
+}
+
+void WebHost::setDisplay(Display display) { web_set_display(display == Display::Graphics ? 1 : 0); }
+
+void WebHost::terminal(std::string_view text) { web_terminal(text.data(), static_cast<int>(text.size())); }
+
+void WebHost::errorLine(std::string_view text) { web_error_line(text.data(), static_cast<int>(text.size())); }
+
+// --- sound --------------------------------------------------------------------
+
+int WebHost::startAudio(AudioPull& pull) {
+  pull_ = &pull;
+  rate_ = web_start_audio(this);
+  if (rate_ == 0) pull_ = nullptr;
+  return rate_;
+}
+
+void WebHost::stopAudio() {
+  if (pull_) web_stop_audio();
+  pull_ = nullptr;
+}
+
+void WebHost::renderAudio(float* out, int frames) {
+  if (pull_)
+    pull_->render(out, frames, rate_);
+  else
+    std::fill(out, out + frames, 0.0f);
+}
+
+// Browsers start sound only after a key or a click. Until then the queue is
+// moved on here, by the page's clock, so the music keeps its time.
+void WebHost::pullWhileSilent() {
+  if (!pull_) return;
+  const double t = emscripten_get_now();
+  if (web_audio_running()) {
+    silentFrom_ = -1;
+    return;
+  }
+  if (silentFrom_ < 0) silentFrom_ = t;
+  const auto frames = static_cast<int>((t - silentFrom_) * rate_ / 1000.0);
+  if (frames <= 0) return;
+  silentFrom_ += frames * 1000.0 / rate_;
+  scratch_.resize(1024);
+  for (int done = 0; done < frames;) {
+    const int n = std::min<int>(frames - done, static_cast<int>(scratch_.size()));
+    pull_->render(scratch_.data(), n, rate_);
+    done += n;
+  }
+}
+
+}  // namespace brindell

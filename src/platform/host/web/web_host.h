@@ -1,0 +1,54 @@
+#pragma once
+// The host for a web page, built with emscripten: the page's clock, its
+// keyboard events, a canvas and Web Audio. Sleeping hands the thread back to
+// the browser (Asyncify), so the program's waits stay plain loops.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host/common/frame_scale.h"
+#include "platform/host/common/key_input.h"
+
+namespace brindell {
+
+class WebHost final : public Host {
+ public:
+  WebHost();
+
+  std::int64_t now() override;
+  std::int64_t idleBatchMicros() override { return 10'000; }
+  void waitUntil(std::int64_t t) override;
+  void pollInput(std::int64_t t, KeySink& keys) override;
+  void present(const Screen& screen) override;
+  void setDisplay(Display display) override;
+  void terminal(std::string_view text) override;
+  void errorLine(std::string_view text) override;
+  double startTimeOfDay() override { return startTimeOfDay_; }
+  int startAudio(AudioPull& pull) override;
+  void stopAudio() override;
+
+  // Called by the page's audio callback, and by the host itself while the
+  // browser keeps the audio stopped (before the first key or click).
+  void renderAudio(float* out, int frames);
+
+ private:
+  void yieldNow();
+  void pullWhileSilent();
+
+  double start_ = 0;  // the page's clock at the host's start, in ms
+  double startTimeOfDay_ = 0;
+  double lastYield_ = 0;
+  KeyInput keys_;
+  FrameScaler scaler_;
+  std::vector<std::uint32_t> frame_;
+  std::uint64_t shownGeneration_ = 0;
+  bool shownOnce_ = false;
+  double lastShown_ = 0;
+  AudioPull* pull_ = nullptr;
+  int rate_ = 0;
+  double silentFrom_ = -1;  // page time up to which the silent pull has gone
+  std::vector<float> scratch_;
+};
+
+}  // namespace brindell

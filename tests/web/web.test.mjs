@@ -1,0 +1,273 @@
+// Brindell's web pages in headless Chromium, against the native replay tool:
+// the replay page's picture and trace, the interactive page driven by real
+// key events, and layout files kept in the browser across a reload.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../../tools/web/serve.mjs';
+import { chunks, colourNumbers } from './png.mjs';
+
+const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.resolve(process.env.BRINDELL_SITE || path.join(top, 'build-web'));
+const nativeBuild = path.resolve(process.env.BRINDELL_NATIVE || path.join(top, 'build'));
+const replayTool = path.join(nativeBuild, 'brindell-replay');
+// How long the page may take to show a screen before the test fails.
+const SCREEN_TIMEOUT_MS = 30_000;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (existsSync(path.join(dir, name))) return path.join(dir, name);
+    }
+  }
+  return null;
+}
+
+let work;
+let server;
+let browser;
+let base;
+
+before(async () => {
+  for (const [file, what] of [[path.join(site, 'brindell.js'), 'the site (make web)'],
+    [path.join(site, 'brindell-replay.js'), 'the site (make web)'], [replayTool, 'the native replay tool']]) {
+    if (!existsSync(file)) throw new Error(`missing ${file}: build ${what} first`);
+  }
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium on PATH (scripts/install-deps web), or set CHROMIUM');
+  work = mkdtempSync(path.join(tmpdir(), 'brindell-web-'));
+  copyFileSync(path.join(nativeBuild, 'BRINDELL.DAT'), path.join(work, 'BRINDELL.DAT'));
+  server = await serve(site, { mounts: [['/fixtures', work]] });
+  base = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath,
+    timeout: 30_000,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// --- the native side -----------------------------------------------------------
+
+function nativeReplay(name, script, extra = []) {
+  writeFileSync(path.join(work, `${name}.txt`), script);
+  const run = spawnSync(replayTool, ['--dir', work, ...extra, `${name}.txt`], { cwd: work, timeout: 120_000 });
+  assert.equal(run.status, 0, `brindell-replay ${name}: ${run.stderr}`);
+}
+
+// Steps of keys, each followed by a wait and a picture of the screen. In
+// keys, "\n" is Enter; digits are keypad keys unless the step is typed text.
+function scriptOf(steps) {
+  const lines = ['gap 20'];
+  for (const step of steps) {
+    if (step.keys) {
+      lines.push(step.keys.split('\n').map((part) => (part ? `"${part}"` : '')).join(' <Enter> '));
+    }
+    lines.push(`wait ${step.wait}`, `shot ${step.shot}.png`);
+  }
+  return `${lines.join('\n')}\n`;
+}
+
+const expected = (shot) => colourNumbers(readFileSync(path.join(work, `${shot}.png`)));
+
+// --- the page side ---------------------------------------------------------------
+
+async function openPage(context) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(`${base}/index.html`);
+  return { page, problems };
+}
+
+// The canvas scaled back to 640 x 350: the colour number at the centre of
+// each screen pixel, 255 where the colour is none of the palette's.
+async function canvasScreen(page, palette) {
+  const text = await page.evaluate((pal) => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, canvas.width, canvas.height).data;
+    const index = new Map();
+    for (let i = 0; i < 16; ++i) index.set((pal[i * 3] << 16) | (pal[i * 3 + 1] << 8) | pal[i * 3 + 2], i);
+    let out = '';
+    for (let y = 0; y < 350; ++y) {
+      const cy = Math.floor(((y + 0.5) * canvas.height) / 350);
+      for (let x = 0; x < 640; ++x) {
+        const at = (cy * canvas.width + Math.floor(((x + 0.5) * canvas.width) / 640)) * 4;
+        const n = index.get((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+        out += String.fromCharCode(n === undefined ? 255 : n);
+      }
+    }
+    return out;
+  }, [...palette]);
+  return Uint8Array.from(text, (c) => c.charCodeAt(0));
+}
+
+function differences(a, b) {
+  let count = 0;
+  let first = null;
+  for (let i = 0; i < b.length; ++i) {
+    if (a[i] !== b[i]) {
+      count += 1;
+      first ??= { x: i % 640, y: Math.floor(i / 640), shown: a[i], wanted: b[i] };
+    }
+  }
+  return { count, first };
+}
+
+// Waits until the canvas shows the native picture, or fails with a
+// screenshot of the page.
+async function waitForScreen(page, shot) {
+  const want = expected(shot);
+  const deadline = Date.now() + SCREEN_TIMEOUT_MS;
+  let diff;
+  for (;;) {
+    diff = differences(await canvasScreen(page, want.palette), want.pixels);
+    if (diff.count === 0) return;
+    if (Date.now() > deadline) break;
+    await page.waitForTimeout(200);
+  }
+  const picture = path.join(tmpdir(), `brindell-web-${shot}.png`);
+  await page.screenshot({ path: picture });
+  assert.fail(`the page never showed "${shot}": ${diff.count} pixels differ, the first ${JSON.stringify(diff.first)} ` +
+    `(page screenshot: ${picture})`);
+}
+
+// Real key events through the DevTools protocol, as a keyboard with NUM LOCK
+// on sends them: keypad digits, letters, top-row digits in typed text, Enter.
+function keyEvent(c, typed) {
+  if (c === '\n') return { code: 'Enter', key: 'Enter', text: '\r', windowsVirtualKeyCode: 13 };
+  if (c >= '0' && c <= '9') {
+    return typed ? { code: `Digit${c}`, key: c, text: c, windowsVirtualKeyCode: 48 + Number(c) }
+      : { code: `Numpad${c}`, key: c, text: c, windowsVirtualKeyCode: 96 + Number(c), location: 3 };
+  }
+  return { code: `Key${c.toUpperCase()}`, key: c, text: c, windowsVirtualKeyCode: c.toUpperCase().charCodeAt(0) };
+}
+
+async function pressKeys(page, step) {
+  const cdp = await page.context().newCDPSession(page);
+  for (const c of step.keys || '') {
+    const event = keyEvent(c, step.typed);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event, text: undefined });
+    await page.waitForTimeout(10);
+  }
+  await cdp.detach();
+}
+
+async function play(page, steps) {
+  for (const step of steps) {
+    await pressKeys(page, step);
+    await waitForScreen(page, step.shot);
+  }
+}
+
+const titleDone = { shot: 'start', wait: 9500 };
+const outline = '12121212121212121212121212121212121212121212121212121212121212126666666666'
+  + '1121121121121121121121121121121121121121121121121121121121121121121121121121';
+
+// --- the tests -------------------------------------------------------------------
+
+test('replay.html gives the picture and the trace that brindell-replay gives', async () => {
+  const script = readFileSync(path.join(top, 'docs/first-tree.txt'), 'utf8').replace(/^shot .*$/gm, '');
+  writeFileSync(path.join(work, 'first-tree.txt'), script);
+  const run = spawnSync(replayTool, ['--dir', work, '--shot', 'native.png', '--trace', 'native-trace.txt', 'first-tree.txt'],
+    { cwd: work, timeout: 120_000 });
+  assert.equal(run.status, 0, `brindell-replay: ${run.stderr}`);
+
+  const page = await browser.newPage();
+  await page.goto(`${base}/replay.html?script=/fixtures/first-tree.txt`);
+  await page.waitForFunction(() => document.body.dataset.state, null, { timeout: 120_000 });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'done',
+    await page.evaluate(() => document.getElementById('status').textContent));
+  const png = Buffer.from(await page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById('screen').src)).arrayBuffer());
+    return btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
+  }), 'base64');
+  const trace = await page.evaluate(() => document.getElementById('trace').textContent);
+  await page.close();
+
+  const native = readFileSync(path.join(work, 'native.png'));
+  const header = (bytes) => chunks(bytes).filter((c) => c.type !== 'IDAT').map((c) => `${c.type}:${c.data.toString('hex')}`);
+  assert.deepEqual(header(png), header(native));
+  const web = colourNumbers(png);
+  const want = colourNumbers(native);
+  assert.equal(differences(web.pixels, want.pixels).count, 0);
+  assert.ok(want.pixels.some((n) => n === 2 || n === 10), 'the picture shows a green tree');
+  assert.equal(trace, readFileSync(path.join(work, 'native-trace.txt'), 'utf8'));
+});
+
+test('replay.html without a script says how to give one', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}/replay.html`);
+  await page.waitForFunction(() => document.body.dataset.state, null, { timeout: 30_000 });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'failed');
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /replay\.html\?script=URL/);
+  await page.close();
+});
+
+test('the page, driven by key events, shows the screens of the window', async () => {
+  const steps = [
+    titleDone,
+    { keys: outline, shot: 'outline', wait: 300 },
+    { keys: 'f', shot: 'dropped', wait: 500 },
+    { keys: 'r', shot: 'filled', wait: 500 },
+    { keys: 'f', shot: 'stand-menu', wait: 500 },
+    { keys: '1', shot: 'stand', wait: 500 },
+    { keys: 'f', shot: 'topper-menu', wait: 500 },
+  ];
+  nativeReplay('drive', scriptOf(steps), ['--after', '0']);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const { page, problems } = await openPage(context);
+  await play(page, steps);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a layout saved in the page is listed and loads again after a reload', async () => {
+  const save = [titleDone, { keys: '121212121212121212126666', shot: 'drawn', wait: 300 },
+    { keys: 'ss', shot: 'save-prompt-ignored', wait: 500 }, { keys: 'web1\n', typed: true, shot: 'saved-ignored', wait: 500 },
+    { keys: 'x', shot: 'after-save', wait: 500 }];
+  const load = [titleDone, { keys: 'll', shot: 'load-prompt-ignored', wait: 500 },
+    { keys: 'web1\n', typed: true, shot: 'loaded-ignored', wait: 500 }, { keys: 'x', shot: 'loaded', wait: 500 }];
+  nativeReplay('save', scriptOf(save), ['--after', '0']);
+  nativeReplay('load', scriptOf(load), ['--after', '0']);
+
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const { page, problems } = await openPage(context);
+  // The dialogs show the folder's path and free space, which differ from the
+  // native run's; the editor's screens around them do not.
+  const onlyEditor = (steps) => steps.filter((s) => !s.shot.endsWith('-ignored'));
+  const settle = async (steps) => {
+    for (const step of steps) {
+      await pressKeys(page, step);
+      if (!step.shot.endsWith('-ignored')) await waitForScreen(page, step.shot);
+      else await page.waitForTimeout(step.wait + 300);
+    }
+  };
+  assert.ok(onlyEditor(save).length > 2);
+  await settle(save);
+  const listed = () => page.evaluate(() => [...document.querySelectorAll('#layouts option')].map((o) => o.value));
+  await page.waitForFunction(() => [...document.querySelectorAll('#layouts option')].some((o) => o.value === 'WEB1.TRE'),
+    null, { timeout: 10_000 });
+  const stored = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/layouts/WEB1.TRE'))));
+  assert.deepEqual(stored, readFileSync(path.join(work, 'WEB1.TRE')));
+
+  await page.reload();
+  await waitForScreen(page, 'start');
+  assert.deepEqual(await listed(), ['WEB1.TRE']);
+  await settle(load.slice(1));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
