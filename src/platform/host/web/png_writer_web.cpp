@@ -1,7 +1,8 @@
 // The PNG writer of the web build, where there is no zlib: the same chunks,
 // palette and rows as the desktop's writer, with the image data in stored
 // (uncompressed) deflate blocks. Every colour number reads back the same.
-// Only screens: nothing in the web build writes other pictures.
+// Screens and the replay's scaled pictures; nothing in the web build writes
+// other pictures.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -65,27 +66,20 @@ Bytes zlibStored(const Bytes& raw) {
   return out;
 }
 
-}  // namespace
-
-bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
+// The signature, IHDR (and PLTE for palette pictures), the rows and IEND,
+// written through a temporary file so that a failure leaves no partial file.
+bool writePng(const std::string& path, int width, int height, std::uint8_t bitDepth, std::uint8_t colourType,
+              const Bytes& raw) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   put32(header, static_cast<std::uint32_t>(width));
   put32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {4, 3, 0, 0, 0});  // 4-bit palette colours
+  header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
   chunk(png, "IHDR", header);
-  Bytes colours;
-  for (const Rgb& c : kPalette) colours.insert(colours.end(), {c.r, c.g, c.b});
-  chunk(png, "PLTE", colours);
-  // Each row: filter type 0, then two pixels a byte.
-  Bytes raw;
-  const auto w = static_cast<std::size_t>(width);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    raw.push_back(0);
-    const std::uint8_t* row = pixels.data() + y * w;
-    for (std::size_t x = 0; x < w; x += 2)
-      raw.push_back(static_cast<std::uint8_t>(((row[x] & 15) << 4) | (x + 1 < w ? row[x + 1] & 15 : 0)));
+  if (colourType == 3) {
+    Bytes colours;
+    for (const Rgb& c : kPalette) colours.insert(colours.end(), {c.r, c.g, c.b});
+    chunk(png, "PLTE", colours);
   }
   chunk(png, "IDAT", zlibStored(raw));
   chunk(png, "IEND", {});
@@ -105,6 +99,34 @@ bool writePalettePng(const std::string& path, int width, int height, std::span<c
   }
   std::filesystem::rename(tmp, path, ec);
   return !ec;
+}
+
+}  // namespace
+
+bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
+  // Each row: filter type 0, then two pixels a byte.
+  Bytes raw;
+  const auto w = static_cast<std::size_t>(width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    raw.push_back(0);
+    const std::uint8_t* row = pixels.data() + y * w;
+    for (std::size_t x = 0; x < w; x += 2)
+      raw.push_back(static_cast<std::uint8_t>(((row[x] & 15) << 4) | (x + 1 < w ? row[x + 1] & 15 : 0)));
+  }
+  return writePng(path, width, height, 4, 3, raw);  // 4-bit palette colours
+}
+
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
+  Bytes raw;
+  raw.reserve(pixels.size() * 3 + static_cast<std::size_t>(height));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (i % static_cast<std::size_t>(width) == 0) raw.push_back(0);  // filter type 0
+    raw.insert(raw.end(), {static_cast<std::uint8_t>(pixels[i] >> 16), static_cast<std::uint8_t>(pixels[i] >> 8),
+                           static_cast<std::uint8_t>(pixels[i])});
+  }
+  return writePng(path, width, height, 8, 2, raw);  // 8-bit RGB
 }
 
 }  // namespace brindell

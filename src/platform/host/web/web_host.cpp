@@ -57,6 +57,7 @@ namespace {
 // The longest the program may keep the page's thread without handing it back,
 // so the page stays responsive while the program computes.
 constexpr double kLongestHoldMs = 25;
+constexpr double kWakeStepMs = 4;
 // At most one frame per display refresh.
 constexpr double kFrameMs = 1000.0 / 60;
 
@@ -79,20 +80,39 @@ void WebHost::yieldNow() {
   lastYield_ = emscripten_get_now();
 }
 
+// Sleeps in short steps, so that a key pressed meanwhile ends the sleep as
+// a window's event would.
 void WebHost::waitUntil(std::int64_t t) {
-  const double ms = static_cast<double>(t - now()) / 1000.0;
-  emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(ms))));
-  lastYield_ = emscripten_get_now();
+  for (;;) {
+    const double ms = static_cast<double>(t - now()) / 1000.0;
+    if (ms <= 0) break;
+    emscripten_sleep(static_cast<unsigned>(std::ceil(std::min(ms, kWakeStepMs))));
+    lastYield_ = emscripten_get_now();
+    if (collectKeys()) break;
+  }
 }
 
-void WebHost::pollInput(std::int64_t, KeySink& sink) {
-  if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
-  pullWhileSilent();
+// Takes the page's keys, each stamped with the moment it came; true when
+// there were any.
+bool WebHost::collectKeys() {
+  pending_.setTime(now());
   char code[32];
   char key[16];
+  bool any = false;
   while (web_next_key(code, sizeof code, key, sizeof key)) {
-    webKeyDown(keys_, code, key, sink);
+    webKeyDown(keys_, code, key, pending_);
+    any = true;
   }
+  return any;
+}
+
+// Keys are handed over when the machine's time reaches their moment, so a
+// burst of keys after a rest comes as it was typed, not all at once.
+void WebHost::pollInput(std::int64_t t, KeySink& sink) {
+  if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
+  pullWhileSilent();
+  collectKeys();
+  pending_.deliver(t, sink);
 }
 
 void WebHost::present(const Screen& screen) {

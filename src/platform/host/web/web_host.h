@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/host/common/frame_scale.h"
 #include "platform/host/common/key_input.h"
+#include "platform/host/common/key_queue.h"
 
 namespace brindell {
 
@@ -35,11 +36,13 @@ class WebHost final : public Host {
  private:
   void yieldNow();
   void pullWhileSilent();
+  bool collectKeys();
 
   double start_ = 0;  // the page's clock at the host's start, in ms
   double startTimeOfDay_ = 0;
   double lastYield_ = 0;
   KeyInput keys_;
+  KeyQueue pending_;  // keys stamped as they came, not yet handed to the machine
   FrameScaler scaler_;
   std::vector<std::uint32_t> frame_;
   std::uint64_t shownGeneration_ = 0;
