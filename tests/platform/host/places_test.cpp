@@ -77,5 +77,30 @@ TEST(Places, StartedInTheHomeFolderItWorksInBrindellInTheDocumentsFolder) {
   EXPECT_FALSE(xdgUserDir("DESKTOP", t.env())) << "$HOME/ alone is a folder switched off";
 }
 
+TEST(Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs) {
+  Tree t;
+  fs::create_directories(t.home / ".config");
+  struct Case {
+    const char* environment;
+    const char* userDirs;
+    std::optional<fs::path> expected;
+  } cases[] = {
+      {nullptr, "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       t.home / "Bilder"},
+      {nullptr, "XDG_PICTURES_DIR=\"/data/pictures\"\n", fs::path("/data/pictures")},
+      {"/srv/shots", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", fs::path("/srv/shots")},
+      {nullptr, "XDG_PICTURES_DIR=\"$HOME/\"\n", std::nullopt},  // switched off: home itself
+      {nullptr, "XDG_MUSIC_DIR=\"$HOME/Music\"\n", std::nullopt},
+      {nullptr, "", std::nullopt},
+      {nullptr, "XDG_PICTURES_DIR=\"relative\"\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Tree::touch(t.home / ".config/user-dirs.dirs", c.userDirs);
+    if (c.environment) t.vars["XDG_PICTURES_DIR"] = c.environment;
+    else t.vars.erase("XDG_PICTURES_DIR");
+    EXPECT_EQ(xdgUserDir("PICTURES", t.env()), c.expected) << c.userDirs;
+  }
+}
+
 }  // namespace
 }  // namespace brindell

@@ -49,25 +49,6 @@ TEST(Screenshot, InTheWindowsShapeAndSharp) {
   fs::remove_all(dir);
 }
 
-TEST(Screenshot, GoesToTheXdgPicturesFolderWhenThereIsOne) {
-  const fs::path home = "/home/ann";
-  struct Case {
-    const char* environment;
-    const char* userDirs;
-    std::optional<fs::path> expected;
-  } cases[] = {
-      {nullptr, "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
-       fs::path("/home/ann/Bilder")},
-      {nullptr, "XDG_PICTURES_DIR=\"/data/pictures\"\n", fs::path("/data/pictures")},
-      {"/srv/shots", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", fs::path("/srv/shots")},
-      {nullptr, "XDG_PICTURES_DIR=\"$HOME/\"\n", std::nullopt},  // switched off: home itself
-      {nullptr, "XDG_MUSIC_DIR=\"$HOME/Music\"\n", std::nullopt},
-      {nullptr, "", std::nullopt},
-      {nullptr, "XDG_PICTURES_DIR=\"relative\"\n", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(xdgPicturesDir(c.environment, c.userDirs, home), c.expected) << c.userDirs;
-}
-
 TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
   const fs::path dir = freshFolder();
   std::tm t{};

@@ -11,19 +11,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A value of user-dirs.dirs: "$HOME/Pictures" or an absolute path, quoted.
-std::optional<fs::path> userDirValue(std::string_view value, const fs::path& home) {
-  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
-  value = value.substr(1, value.size() - 2);
-  if (value.rfind("$HOME", 0) == 0) {
+// A folder as user-dirs names it, its quotes off: "$HOME/Pictures" or an
+// absolute path. Home itself is how a folder is switched off.
+std::optional<fs::path> userDirPath(std::string value, const fs::path& home) {
+  if (value.starts_with("$HOME")) {
     if (home.empty()) return std::nullopt;
-    value.remove_prefix(5);
-    while (!value.empty() && value.front() == '/') value.remove_prefix(1);
-    // "$HOME/" alone is how user-dirs writes a folder that is switched off.
-    return value.empty() ? std::nullopt : std::optional<fs::path>(home / fs::path(value));
+    value = home.string() + value.substr(5);
   }
   if (value.empty() || value.front() != '/') return std::nullopt;
-  return fs::path(value);
+  const fs::path dir = fs::path(value).lexically_normal();
+  if (!home.empty() && (dir == home.lexically_normal() || dir == (home / "").lexically_normal())) return std::nullopt;
+  return dir;
 }
 
 bool sameFolder(const fs::path& a, const fs::path& b) {
@@ -44,14 +42,17 @@ fs::path homeFolder(const Environment& env) {
 
 std::optional<fs::path> xdgUserDir(std::string_view name, const Environment& env) {
   const fs::path home = homeFolder(env);
+  const std::string key = "XDG_" + std::string(name) + "_DIR";
+  if (const char* value = env(key.c_str()); value && *value) return userDirPath(value, home);
   const char* config = env("XDG_CONFIG_HOME");
   const fs::path configDir = config && *config ? fs::path(config) : home.empty() ? fs::path() : home / ".config";
   if (configDir.empty()) return std::nullopt;
   std::ifstream in(configDir / "user-dirs.dirs");
-  const std::string key = "XDG_" + std::string(name) + "_DIR=";
+  const std::string prefix = key + "=\"";
   std::optional<fs::path> found;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind(key, 0) == 0) found = userDirValue(std::string_view(line).substr(key.size()), home);
+    if (line.starts_with(prefix) && line.size() > prefix.size() && line.back() == '"')
+      found = userDirPath(line.substr(prefix.size(), line.size() - prefix.size() - 1), home);
   }
   return found;
 }

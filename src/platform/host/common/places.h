@@ -16,8 +16,10 @@ Environment processEnvironment();
 // The user's home folder, or empty when unknown.
 std::filesystem::path homeFolder(const Environment& env);
 
-// An XDG user directory such as "DOCUMENTS" or "PICTURES", from
-// user-dirs.dirs; nullopt when it is not set there.
+// An XDG user directory such as "DOCUMENTS" or "PICTURES": from the
+// environment (XDG_PICTURES_DIR) first, else from user-dirs.dirs, where
+// "$HOME" stands for home; none when neither names one, or it is home itself
+// (the folder switched off).
 std::optional<std::filesystem::path> xdgUserDir(std::string_view name, const Environment& env);
 
 // The folder the running executable lies in, or empty when unknown.

@@ -26,28 +26,6 @@ bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, in
   return writeRgbPng(file.string(), size.w, size.h, pixels);
 }
 
-std::optional<std::filesystem::path> xdgPicturesDir(const char* fromEnvironment, std::string_view userDirs,
-                                                    const std::filesystem::path& home) {
-  std::string value;
-  if (fromEnvironment && *fromEnvironment) {
-    value = fromEnvironment;
-  } else {
-    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
-    for (std::size_t at = 0; at < userDirs.size();) {
-      const std::size_t end = std::min(userDirs.find('\n', at), userDirs.size());
-      const std::string_view line = userDirs.substr(at, end - at);
-      if (line.starts_with(kKey) && line.size() > kKey.size() && line.back() == '"')
-        value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
-      at = end + 1;
-    }
-  }
-  if (value.starts_with("$HOME")) value = home.string() + value.substr(5);
-  if (value.empty() || value.front() != '/') return std::nullopt;
-  const std::filesystem::path dir = std::filesystem::path(value).lexically_normal();
-  if (dir == home.lexically_normal() || dir == (home / "").lexically_normal()) return std::nullopt;
-  return dir;
-}
-
 std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &time);
@@ -56,18 +34,12 @@ std::filesystem::path screenshotFile(const std::filesystem::path& folder, const 
   return file;
 }
 
-std::filesystem::path screenshotFolder() {
+std::filesystem::path screenshotFolder(const Environment& env) {
   namespace fs = std::filesystem;
-  const char* home = std::getenv("HOME");
-  if (home && *home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::ifstream in(((config && *config) ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs");
-    const std::string userDirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const auto pictures = xdgPicturesDir(std::getenv("XDG_PICTURES_DIR"), userDirs, home)) {
-      std::error_code ec;
-      fs::create_directories(*pictures / "Brindell", ec);
-      if (!ec) return *pictures / "Brindell";
-    }
+  if (const auto pictures = xdgUserDir("PICTURES", env)) {
+    std::error_code ec;
+    fs::create_directories(*pictures / "Brindell", ec);
+    if (!ec) return *pictures / "Brindell";
   }
   std::error_code ec;
   return fs::current_path(ec);

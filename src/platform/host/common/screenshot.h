@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/host/common/frame_scale.h"
+#include "platform/host/common/places.h"
 #include "platform/screen.h"
 
 namespace brindell {
@@ -18,14 +19,9 @@ inline FrameSize screenshotSize(int multiple) { return {640 * multiple, 480 * mu
 // Writes the screen so, as an RGB PNG; false when the file cannot be written.
 bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, int multiple);
 
-// The user's pictures folder: XDG_PICTURES_DIR from the environment, else
-// from user-dirs.dirs (its text given), where "$HOME" stands for home; none
-// when neither names one, or it is home itself (the folder switched off).
-std::optional<std::filesystem::path> xdgPicturesDir(const char* fromEnvironment, std::string_view userDirs,
-                                                    const std::filesystem::path& home);
-// The Brindell folder in the user's pictures folder, made if need be, or
-// the current folder when there is none or it cannot be made.
-std::filesystem::path screenshotFolder();
+// The Brindell folder in the user's pictures folder (xdgUserDir), made if
+// need be, or the current folder when there is none or it cannot be made.
+std::filesystem::path screenshotFolder(const Environment& env);
 // A file as the user knows it: under ~ when in the home folder.
 std::string shownPath(const std::filesystem::path& file);
 // brindell-YYYYMMDD-HHMMSS.png in folder, with -2, -3, ... when that name is

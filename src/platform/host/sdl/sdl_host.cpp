@@ -150,7 +150,7 @@ void SdlHost::present(const Screen& screen) {
 }
 
 void SdlHost::saveScreenshot(const Screen& screen) {
-  const std::filesystem::path file = screenshotFile(screenshotFolder(), localTime(std::time(nullptr)));
+  const std::filesystem::path file = screenshotFile(screenshotFolder(processEnvironment()), localTime(std::time(nullptr)));
   if (writeScreenshot(file, screen, kScreenshotMultiple)) {
     titleNote_ = "saved " + shownPath(file);
   } else {
