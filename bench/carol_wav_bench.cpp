@@ -5,12 +5,12 @@
 // to its end. Needs a display; without one it runs itself under xvfb-run.
 //
 //   bench_carol_wav [--segments N]   (default 4: the first carol, about 35 s)
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/brindell.h"
@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
   // A note's edges fall on the first sample at or past their tick; where the
   // first note starts sets how the tick grid meets the sample grid, so an
   // edge may land one sample either way.
-  std::printf("  largest difference        %lld samples in a note's start or end, counted from the first note"
-              "   (aim <= 1)\n",
-              static_cast<long long>(worst));
+  std::printf(
+      "  largest difference        %lld samples in a note's start or end, counted from the first note"
+      "   (aim <= 1)\n",
+      static_cast<long long>(worst));
   std::size_t same = 0, compared = 0;
   if (!a.empty() && !b.empty() && rate == SoundRecord::kRate) {
     const std::size_t pa = static_cast<std::size_t>(bench::soundedNotes(played, fade).front().start);

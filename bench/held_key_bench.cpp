@@ -98,14 +98,14 @@ int main(int argc, char** argv) {
       pushText("f");
     });
     placingRun(p, lights, c);
-    const double lag = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() -
-                                                                 Clock::duration(lastPush.load()))
-                           .count();
+    const double lag =
+        std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() - Clock::duration(lastPush.load()))
+            .count();
     keyboard.join();
 
     const double cpuPercent = cpuHeld / wallHeld * 100.0;
-    std::printf("window host, a keypad key held in a placing run (%.0f s at %.0f presses a second):\n",
-                wallHeld.load(), rate);
+    std::printf("window host, a keypad key held in a placing run (%.0f s at %.0f presses a second):\n", wallHeld.load(),
+                rate);
     std::printf("  CPU of the process        %6.2f %% of one core\n", cpuPercent);
     std::printf("  presses handled           %s   (the light ended at x = %d, %d expected)\n",
                 c.cursorX == expectedX ? "all" : "NOT ALL", c.cursorX, expectedX);

@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
     const bool good = r.errors.empty() && r.otherEnds == 0 && r.lowestFlashCount >= 0 && r.highestFlashCount <= 256 &&
                       r.answeredAtEnd;
     ok = ok && good;
-    std::printf("seed %d: %lld keys, %d program runs (%d clean ends), flashCount %d..%d, answered at the end: %s%s\n"
-                "  seen: %s\n",
-                seed, static_cast<long long>(r.keys), r.programs, r.cleanEnds, r.lowestFlashCount,
-                r.highestFlashCount, r.answeredAtEnd ? "yes" : "NO", r.errors.empty() ? "" : (", errors: " + r.errors).c_str(),
-                seen.c_str());
+    std::printf(
+        "seed %d: %lld keys, %d program runs (%d clean ends), flashCount %d..%d, answered at the end: %s%s\n"
+        "  seen: %s\n",
+        seed, static_cast<long long>(r.keys), r.programs, r.cleanEnds, r.lowestFlashCount, r.highestFlashCount,
+        r.answeredAtEnd ? "yes" : "NO", r.errors.empty() ? "" : (", errors: " + r.errors).c_str(), seen.c_str());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("monkey: %lld keys in %.1f s: %s\n", static_cast<long long>(total), seconds, ok ? "ok" : "FAILED");

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "audio/carols.h"
-#include "platform/music/music_reader.h"
 #include "music_signal.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/machine.h"
+#include "platform/music/music_reader.h"
 #include "platform/note_queue.h"
 #include "platform/square_voice.h"
 #include "relay_host.h"
@@ -115,16 +115,14 @@ int main(int argc, char** argv) {
   std::printf("music bench: %s, %d Hz, %.1f s of audio in %.1f s\n", fast ? "fast" : "real time", rate,
               static_cast<double>(samples.size()) / rate, wall);
   if (notes.size() != parts.size()) {
-    std::printf("  sounded notes: %zu, computed %zu  MISSED (the queue ran dry or a note was lost)\n",
-                notes.size(), parts.size());
+    std::printf("  sounded notes: %zu, computed %zu  MISSED (the queue ran dry or a note was lost)\n", notes.size(),
+                parts.size());
     return 1;
   }
 
   // The first entry starts on the device's tick for its first sample.
   const std::int64_t origin = notes[0].start * kTicksPerSecond / rate;
-  auto sampleAt = [&](std::int64_t offset) {
-    return static_cast<double>((origin + offset) * rate) / kTicksPerSecond;
-  };
+  auto sampleAt = [&](std::int64_t offset) { return static_cast<double>((origin + offset) * rate) / kTicksPerSecond; };
   double worstStart = 0, worstLength = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const double start = std::ceil(sampleAt(parts[i].offset));
@@ -139,10 +137,10 @@ int main(int argc, char** argv) {
       static_cast<double>(parts[lastCarol].offset + parts[lastCarol].length) * 1000.0 / kTicksPerSecond;
   const bench::Sounded& a = notes.back();
   const std::int64_t margin = rate / 10;
-  const double hz = bench::measuredHz(
-      std::span<const float>(samples).subspan(static_cast<std::size_t>(a.start + margin),
-                                              static_cast<std::size_t>(a.end - a.start - 2 * margin)),
-      rate);
+  const double hz =
+      bench::measuredHz(std::span<const float>(samples).subspan(static_cast<std::size_t>(a.start + margin),
+                                                                static_cast<std::size_t>(a.end - a.start - 2 * margin)),
+                        rate);
   const double audioSeconds = static_cast<double>(timed.frames()) / rate;
   const double callbackShare = 100.0 * timed.seconds() / audioSeconds;
 
@@ -157,7 +155,7 @@ int main(int argc, char** argv) {
               timed.seconds() * 1e6 / static_cast<double>(timed.calls()),
               1000.0 * audioSeconds / static_cast<double>(timed.calls()), verdict(callbackShare < 1.0));
   std::printf("  whole process meanwhile: %.2f%% of a core\n", 100.0 * cpu / wall);
-  const bool ok = std::abs(measuredMs - computedMs) < 1.0 && worstStart <= 1 && worstLength <= 1.0 &&
-                  std::abs(hz - 440.0) <= 0.5;
+  const bool ok =
+      std::abs(measuredMs - computedMs) < 1.0 && worstStart <= 1 && worstLength <= 1.0 && std::abs(hz - 440.0) <= 0.5;
   return ok ? 0 : 1;
 }

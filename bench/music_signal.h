@@ -6,8 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace brindell::bench {

@@ -143,9 +143,10 @@ int main(int argc, char** argv) {
     std::printf("  frames shown per second   %6.1f\n", static_cast<double>(watch.frames) / watch.wall);
     std::printf("  loopsPerSecond %d, showDelay 512: %d polls per light, %.0f per pass\n", p.state.loopsPerSecond,
                 n + 1, 256.0 * (n + 1));
-    std::printf("  one pass                  %6.1f ms emulated (expected %.1f ms, %+.2f %%), %.1f ms real, over %d passes\n",
-                watch.emulatedPerPass / 1e3, expectedPass / 1e3,
-                (watch.emulatedPerPass - expectedPass) / expectedPass * 100.0, watch.realPerPass / 1e3, watch.passes);
+    std::printf(
+        "  one pass                  %6.1f ms emulated (expected %.1f ms, %+.2f %%), %.1f ms real, over %d passes\n",
+        watch.emulatedPerPass / 1e3, expectedPass / 1e3, (watch.emulatedPerPass - expectedPass) / expectedPass * 100.0,
+        watch.realPerPass / 1e3, watch.passes);
     std::printf("  carol segments queued     up to segment %d\n", p.state.tuneIndex);
     const bool met = cpuPercent <= 5.0 && watch.passes > 0;
     if (!met) std::printf("  MISSED an aim\n");

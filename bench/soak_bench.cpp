@@ -28,9 +28,8 @@ long peakKb() {
 // One cycle from the outline editor to the show's Start over: an outline,
 // the texture, stand 1, star 1, a steady light, a flashing light, a star
 // ornament, then two seconds of the show.
-constexpr const char* kCycle[] = {"4", "4", "4", "2", "2", "2", "1", "1", "f",  "r", "f", "1", "f", "1",
-                                  "f", "a", "p", "6", "6", "p", "f", "f", "y",  "p", "4", "p", "f", "f",
-                                  "3", "p", "8", "p", "f", "f"};
+constexpr const char* kCycle[] = {"4", "4", "4", "2", "2", "2", "1", "1", "f", "r", "f", "1", "f", "1", "f", "a", "p",
+                                  "6", "6", "p", "f", "f", "y", "p", "4", "p", "f", "f", "3", "p", "8", "p", "f", "f"};
 
 }  // namespace
 
@@ -77,14 +76,12 @@ int main(int argc, char** argv) {
     Program p(machine);
     running = &p;
     runBrindell(p);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const RunStopped&) {
+  } catch (const ProgramEnd& end) { status = end.status; } catch (const RunStopped&) {
   }
   fs::remove_all(dir);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const bool ok = status == 0 && done == cycles && layoutStarts == cycles && host.errorText().empty() &&
-                  peakAtEnd == peakAt10;
+  const bool ok =
+      status == 0 && done == cycles && layoutStarts == cycles && host.errorText().empty() && peakAtEnd == peakAt10;
   std::printf("soak: %d cycles (%d back in the first stage) in %.1f s real, %.0f s virtual; exit status %d\n", done,
               layoutStarts, seconds, static_cast<double>(machine.elapsed()) / 1e6, status);
   std::printf("soak: peak memory %ld kB after cycle 10, %ld kB after cycle %d: %s\n", peakAt10, peakAtEnd, cycles,

@@ -72,9 +72,7 @@ int brindellMain(Machine& machine, const std::filesystem::path& dataFolder) {
     Program program(machine);
     program.dataFolder = dataFolder;
     runBrindell(program);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  }
+  } catch (const ProgramEnd& end) { return end.status; }
   return 0;
 }
 

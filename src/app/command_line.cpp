@@ -21,7 +21,8 @@ constexpr std::string_view kHelp =
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   if (args.size() == 1 && args[0] == "--help") return CommandLineAnswer{std::string(kHelp), 0};
-  if (args.size() == 1 && args[0] == "--version") return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};
+  if (args.size() == 1 && args[0] == "--version")
+    return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};
   return CommandLineAnswer{"usage: " + program + " [--help | --version]\n", 2};
 }
 

@@ -28,8 +28,7 @@ void errorTrap(Program& p, int code) {
   m.print(stop);
   m.errorLine(stop);
   m.print("Hit any key to return to system");
-  while (m.inkey().empty()) {
-  }
+  while (m.inkey().empty()) {}
   throw ProgramEnd{1};
 }
 

@@ -47,7 +47,7 @@ inline constexpr int kWidthMarkerAboveY = 33;
 inline constexpr int kWidthMarkerBelowY = 303;
 inline constexpr int kRowMarkerLeftX = 243;
 inline constexpr int kRowMarkerRightX = 630;
-inline constexpr int kRowMarkerOffset = 39;      // y = row + offset
+inline constexpr int kRowMarkerOffset = 39;  // y = row + offset
 // Markers stay inside the 7-pixel band the foliage step blackens.
 inline constexpr int kMarkerMaxAcross = 7;
 
@@ -82,14 +82,26 @@ inline constexpr int kFlashingLightSize = 9;
 // Menu order. The pictures form two runs of six (cyan, blue, green, red,
 // purple, grey) 56 words apart; grey's dark and light sit the other way round.
 inline constexpr std::array<Light, 12> kSteadyLights = {{
-    {"A", "dark cyan", 4276},   {"B", "light cyan", 4612},  {"C", "dark blue", 4332},
-    {"D", "light blue", 4668},  {"G", "dark green", 4388},  {"H", "light green", 4724},
-    {"I", "dark red", 4444},    {"J", "light red", 4780},   {"K", "dark purple", 4500},
-    {"L", "light purple", 4836}, {"M", "dark grey", 4892},  {"N", "light grey", 4556},
+    {"A", "dark cyan", 4276},
+    {"B", "light cyan", 4612},
+    {"C", "dark blue", 4332},
+    {"D", "light blue", 4668},
+    {"G", "dark green", 4388},
+    {"H", "light green", 4724},
+    {"I", "dark red", 4444},
+    {"J", "light red", 4780},
+    {"K", "dark purple", 4500},
+    {"L", "light purple", 4836},
+    {"M", "dark grey", 4892},
+    {"N", "light grey", 4556},
 }};
 inline constexpr std::array<Light, 6> kFlashingLights = {{
-    {"Y", "yellow", 4948}, {"G", "green", 4988}, {"C", "cyan", 5028},
-    {"P", "purple", 5068}, {"B", "blue", 5108},  {"R", "red", 5148},
+    {"Y", "yellow", 4948},
+    {"G", "green", 4988},
+    {"C", "cyan", 5028},
+    {"P", "purple", 5068},
+    {"B", "blue", 5108},
+    {"R", "red", 5148},
 }};
 inline constexpr Index kUnlitLight = 5188;
 

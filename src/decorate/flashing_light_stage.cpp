@@ -9,8 +9,8 @@ namespace brindell {
 namespace {
 
 constexpr MenuLine kColourLines[] = {
-    {"Y", ") Yellow"}, {"G", ") Green"}, {"C", ") Cyan"}, {"P", ") Purple"}, {"B", ") Blue"}, {"R", ") Red"},
-    kFinishLine,
+    {"Y", ") Yellow"}, {"G", ") Green"}, {"C", ") Cyan"}, {"P", ") Purple"},
+    {"B", ") Blue"},   {"R", ") Red"},   kFinishLine,
 };
 constexpr Menu kColourMenu = {"Please choose:", 7, 9, 5, kColourLines};
 
@@ -33,8 +33,8 @@ void recordLight(Program& p, const Placement& run, const Cursor& c) {
 void FlashingLightStage(Program& p) {
   p.where = "FlashingLightStage";
   p.state.flashCount = 0;  // each pass records its lights afresh
-  runLightStage(p, {"  Flashing  Lights  ", kColourMenu, catalogue::kFlashingLights, catalogue::kFlashingLightSize,
-                    recordLight});
+  runLightStage(
+      p, {"  Flashing  Lights  ", kColourMenu, catalogue::kFlashingLights, catalogue::kFlashingLightSize, recordLight});
 }
 
 }  // namespace brindell

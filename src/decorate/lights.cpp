@@ -25,8 +25,7 @@ catalogue::Index chooseLight(Program& p, const LightStage& stage) {
   const auto& lights = stage.lights;
   const auto light =
       std::find_if(lights.begin(), lights.end(), [&](const catalogue::Light& l) { return l.key == key; });
-  const catalogue::Index lightImage =
-      !endsStage(s, key) && light != lights.end() ? light->image : catalogue::Index{0};
+  const catalogue::Index lightImage = !endsStage(s, key) && light != lights.end() ? light->image : catalogue::Index{0};
   clickSound(p);
   return lightImage;
 }

@@ -30,7 +30,7 @@ constexpr Menu kDirectionMenu = {"Please choose direction:", 7, 9, 5, kDirection
 // apart like the colours of a kind.
 constexpr c::Ornament kStar = {"star ornament", c::kStarOrnament, 0, 1, c::kStarOrnamentWidth, c::kStarOrnamentHeight};
 constexpr c::Index kCaneStride = c::kCandyCaneRight - c::kCandyCaneLeft;
-constexpr c::Ornament kCane = {"candy cane", c::kCandyCaneLeft - kCaneStride, kCaneStride, 2, c::kCandyCaneWidth,
+constexpr c::Ornament kCane = {"candy cane",       c::kCandyCaneLeft - kCaneStride, kCaneStride, 2, c::kCandyCaneWidth,
                                c::kCandyCaneHeight};
 static_assert(kCane.image(1) == c::kCandyCaneLeft && kCane.image(2) == c::kCandyCaneRight);
 
@@ -50,7 +50,7 @@ constexpr std::array<Kind, 6> kKinds = {{
     {&kPresentMenu, c::kPresent},
 }};
 constexpr MenuLine kKindLines[] = {
-    {"1", ") Style 1"}, {"2", ") Style 2"}, {"3", ") Star"},     {"4", ") Candycane"},
+    {"1", ") Style 1"}, {"2", ") Style 2"},  {"3", ") Star"}, {"4", ") Candycane"},
     {"5", ") Candle"},  {"6", ") Presents"}, kFinishLine,
 };
 constexpr Menu kKindMenu = {"Please choose:", 7, 9, 5, kKindLines};

@@ -8,8 +8,12 @@ namespace brindell {
 namespace {
 
 constexpr MenuLine kColourLines[] = {
-    {"A/B", ") Dark/light cyan"},  {"C/D", ") Dark/light blue"},   {"G/H", ") Dark/light green"},
-    {"I/J", ") Dark/light red"},   {"K/L", ") Dark/light purple"}, {"M/N", ") Dark/light grey"},
+    {"A/B", ") Dark/light cyan"},
+    {"C/D", ") Dark/light blue"},
+    {"G/H", ") Dark/light green"},
+    {"I/J", ") Dark/light red"},
+    {"K/L", ") Dark/light purple"},
+    {"M/N", ") Dark/light grey"},
     kFinishLine,
 };
 constexpr Menu kColourMenu = {"Please choose:", 7, 9, 5, kColourLines};
@@ -18,8 +22,8 @@ constexpr Menu kColourMenu = {"Please choose:", 7, 9, 5, kColourLines};
 
 void SteadyLightStage(Program& p) {
   p.where = "SteadyLightStage";
-  runLightStage(p, {"Non-Flashing  Lights", kColourMenu, catalogue::kSteadyLights, catalogue::kSteadyLightSize,
-                    placePlain});
+  runLightStage(
+      p, {"Non-Flashing  Lights", kColourMenu, catalogue::kSteadyLights, catalogue::kSteadyLightSize, placePlain});
 }
 
 }  // namespace brindell

@@ -19,8 +19,10 @@ struct Editor {
 };
 
 constexpr MenuLine kEditorLines[] = {
-    {"C", ")  Clear layout"},      {"D", ")  Draw mode "},
-    {"S", ")  Save tree layout"},  {"L", ")  Load tree layout"},
+    {"C", ")  Clear layout"},
+    {"D", ")  Draw mode "},
+    {"S", ")  Save tree layout"},
+    {"L", ")  Load tree layout"},
     {"F", ")  Finished  (", "Q", ") Quit"},
 };
 constexpr Menu kEditorMenu = {{}, 0, 17, 1, kEditorLines};

@@ -117,9 +117,8 @@ void runDialog(Program& p, const Dialog& d, std::string_view where) {
 }  // namespace
 
 void checkLayoutName(Program& p, std::string_view name) {
-  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '.';
-  });
+  const bool plain = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '.'; });
   if (!plain) p.state.errorExpected = 0;
 }
 

@@ -94,8 +94,8 @@ std::string fitPath(std::string_view path, std::size_t width) {
   return out;
 }
 
-std::vector<std::string> listingLines(std::string_view path, std::vector<ListedEntry> entries,
-                                      std::uintmax_t freeBytes, std::size_t rows) {
+std::vector<std::string> listingLines(std::string_view path, std::vector<ListedEntry> entries, std::uintmax_t freeBytes,
+                                      std::size_t rows) {
   std::vector<std::string> lines{fitPath(path, kRow)};
   if (entries.empty()) return lines;
   const auto caseless = [](const std::string& a, const std::string& b) {

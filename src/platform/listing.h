@@ -26,7 +26,7 @@ std::string fitPath(std::string_view path, std::size_t width);
 // by name ignoring case, the free space. With no entries, only the path.
 // When the whole listing would take more than `rows` rows, the entries that
 // fit are shown and one row says how many more there are.
-std::vector<std::string> listingLines(std::string_view path, std::vector<ListedEntry> entries,
-                                      std::uintmax_t freeBytes, std::size_t rows);
+std::vector<std::string> listingLines(std::string_view path, std::vector<ListedEntry> entries, std::uintmax_t freeBytes,
+                                      std::size_t rows);
 
 }  // namespace brindell

@@ -100,11 +100,11 @@ class Machine final : public KeySink {
   Trap f1Trap() const { return f1_.trap(); }
 
   // Clock and random numbers.
-  double timer();                 // seconds since midnight
-  std::string timeText();         // "hh:mm:ss"
-  void sleep(int seconds);        // ends early on a key press or a due event
+  double timer();           // seconds since midnight
+  std::string timeText();   // "hh:mm:ss"
+  void sleep(int seconds);  // ends early on a key press or a due event
   void randomize(double seed);
-  double rnd();                   // 0 <= r < 1
+  double rnd();  // 0 <= r < 1
 
   // Music (the notation is in audio/).
   void play(std::string_view music);
@@ -121,8 +121,7 @@ class Machine final : public KeySink {
   void bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start,
              Overlong overlong = Overlong::Refuse, std::size_t required = 0);
   // Replaces an existing file of any case; a failed save leaves it as it was.
-  void bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start,
-             std::size_t bytes);
+  void bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes);
 
   // The current folder: the machine's own, never the process's.
   const std::filesystem::path& folder() const { return folder_; }
@@ -180,11 +179,11 @@ class Machine final : public KeySink {
   int audioRate_ = 0;
   std::int64_t emu_ = 0;
   std::int64_t nextSync_ = 0;
-  std::int64_t behindUntil_ = 0;     // host time rested to while the clock stood still
-  std::int64_t quietSince_ = 0;      // the last key, handler, wait's end, drawing or music call
-  std::int64_t selfPacedUntil_ = 0;  // no rests before this
+  std::int64_t behindUntil_ = 0;         // host time rested to while the clock stood still
+  std::int64_t quietSince_ = 0;          // the last key, handler, wait's end, drawing or music call
+  std::int64_t selfPacedUntil_ = 0;      // no rests before this
   std::optional<std::int64_t> waitEnd_;  // of the timed wait that runs
-  std::uint64_t stimuli_ = 0;     // handlers run and waits ended
+  std::uint64_t stimuli_ = 0;            // handlers run and waits ended
   std::uint64_t musicCalls_ = 0;
   struct Seen {
     std::uint64_t presses, stimuli, generation, musicCalls;

@@ -107,13 +107,12 @@ void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   }
 }
 
-void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start,
-                    std::size_t bytes) {
+void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes) {
   boundary();
   if (!plainName(name)) return fail(err::kBadFileName);
   if (start > src.size() || bytes > (src.size() - start) * 2 || bytes > 0xffff) return fail(err::kIllegalCall);
-  std::vector<unsigned char> data{kMarker, 0, 0, 0, 0, static_cast<unsigned char>(bytes & 0xff),
-                                  static_cast<unsigned char>(bytes >> 8)};
+  std::vector<unsigned char> data{
+      kMarker, 0, 0, 0, 0, static_cast<unsigned char>(bytes & 0xff), static_cast<unsigned char>(bytes >> 8)};
   for (std::size_t k = 0; k < bytes; ++k) {
     const auto word = static_cast<std::uint16_t>(src[start + k / 2]);
     data.push_back(static_cast<unsigned char>((k % 2) ? word >> 8 : word & 0xff));

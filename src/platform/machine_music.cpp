@@ -3,8 +3,8 @@
 // there is no sound device.
 #include <array>
 
-#include "platform/music/music_reader.h"
 #include "platform/machine.h"
+#include "platform/music/music_reader.h"
 #include "platform/speaker.h"
 
 namespace brindell {

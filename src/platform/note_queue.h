@@ -12,9 +12,7 @@
 
 namespace brindell {
 
-inline constexpr std::int64_t ticksAtMicros(std::int64_t micros) {
-  return micros * music::kTicksPerSecond / 1'000'000;
-}
+inline constexpr std::int64_t ticksAtMicros(std::int64_t micros) { return micros * music::kTicksPerSecond / 1'000'000; }
 // The first microsecond at which the clock has reached the tick.
 inline constexpr std::int64_t microsAtTick(std::int64_t tick) {
   return (tick * 1'000'000 + music::kTicksPerSecond - 1) / music::kTicksPerSecond;

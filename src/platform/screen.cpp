@@ -34,8 +34,14 @@ void Screen::line(int x1, int y1, int x2, int y2, int colour) {
     setPixel(x, y, colour);
     if (x == x2 && y == y2) break;
     const long e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
 }
 

@@ -98,8 +98,7 @@ bool Speaker::render(float* out, int frames, int sampleRate) {
     int hz = 0;
     if (const auto& tone = queue_.current()) {
       // The first sample whose tick reaches the end of the entry.
-      const std::int64_t end =
-          sampleBase_ + ((tone->end - tickBase_) * rate_ + kTicksPerSecond - 1) / kTicksPerSecond;
+      const std::int64_t end = sampleBase_ + ((tone->end - tickBase_) * rate_ + kTicksPerSecond - 1) / kTicksPerSecond;
       run = static_cast<int>(std::min<std::int64_t>(run, end - sample_));
       hz = tone->hz;
     }

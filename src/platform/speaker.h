@@ -10,9 +10,9 @@
 #include <optional>
 #include <span>
 
-#include "platform/music/music_reader.h"
 #include "platform/event.h"
 #include "platform/host.h"
+#include "platform/music/music_reader.h"
 #include "platform/note_queue.h"
 #include "platform/square_voice.h"
 

@@ -18,8 +18,8 @@ class SquareVoice {
 
  private:
   double phase_ = 0.25;  // 0 … 1, rising edge at 0, falling edge at 0.5; starts mid-plateau
-  double hz_ = 0;     // pitch kept through the fade after a note
-  int ramp_ = 0;      // 0 … rampSamples: how far faded in
+  double hz_ = 0;        // pitch kept through the fade after a note
+  int ramp_ = 0;         // 0 … rampSamples: how far faded in
 };
 
 }  // namespace brindell

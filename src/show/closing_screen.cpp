@@ -23,8 +23,7 @@ void ClosingScreen(Program& p) {
   m.sleep(4);
   m.locate(17, 1);
   m.print("Thank you.");
-  while (m.inkey().empty()) {
-  }
+  while (m.inkey().empty()) {}
   throw ProgramEnd{0};
 }
 

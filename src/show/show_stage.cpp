@@ -127,8 +127,7 @@ void ShowStage(Program& p) {
   m.play(kCarolStart);
   Show show;
   if (p.state.flashCount == 0) {
-    while (!pollKey(p, show)) {
-    }
+    while (!pollKey(p, show)) {}
   } else {
     show.animating = true;
     animate(p, show);

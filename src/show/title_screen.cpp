@@ -34,8 +34,7 @@ void calibrateDelay(Program& p) {
   State& s = p.state;
   s.loopsPerSecond = 0;
   std::string start = m.timeText();
-  while (lastTwo(m.timeText()) == lastTwo(start)) {
-  }
+  while (lastTwo(m.timeText()) == lastTwo(start)) {}
   start = m.timeText();
   std::string now;
   do {

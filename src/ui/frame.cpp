@@ -7,7 +7,9 @@ void clearLeftPanel(Program& p) {
   p.machine.fillBox(r.x1, r.y1, r.x2, r.y2, colour::kBlack);
 }
 
-void clearTreeArea(Program& p) { p.machine.fillBox(kTreeArea.x1, kTreeArea.y1, kTreeArea.x2, kTreeArea.y2, colour::kBlack); }
+void clearTreeArea(Program& p) {
+  p.machine.fillBox(kTreeArea.x1, kTreeArea.y1, kTreeArea.x2, kTreeArea.y2, colour::kBlack);
+}
 
 void drawTreeRow(Program& p, int row, int halfWidth, int colour) {
   const Span s = rowSpan(halfWidth);
@@ -32,11 +34,11 @@ void drawStageFrame(Program& p) {
   };
   // Three-pixel borders: two dark outer lines and a lighter inner one.
   static constexpr Outline kOutlines[] = {
-      {{0, 0, 233, 58}, colour::kDarkGrey},      {{1, 1, 232, 57}, colour::kDarkGrey},
-      {{2, 2, 231, 56}, colour::kLightGrey},     {{0, 312, 233, 345}, colour::kRed},
-      {{1, 313, 232, 344}, colour::kRed},        {{2, 314, 231, 343}, colour::kLightRed},
-      {{240, 0, 639, 349}, colour::kDarkGrey},   {{241, 1, 638, 348}, colour::kDarkGrey},
-      {{242, 2, 637, 347}, colour::kLightGrey},  {kTreeBorder, colour::kRed},
+      {{0, 0, 233, 58}, colour::kDarkGrey},     {{1, 1, 232, 57}, colour::kDarkGrey},
+      {{2, 2, 231, 56}, colour::kLightGrey},    {{0, 312, 233, 345}, colour::kRed},
+      {{1, 313, 232, 344}, colour::kRed},       {{2, 314, 231, 343}, colour::kLightRed},
+      {{240, 0, 639, 349}, colour::kDarkGrey},  {{241, 1, 638, 348}, colour::kDarkGrey},
+      {{242, 2, 637, 347}, colour::kLightGrey}, {kTreeBorder, colour::kRed},
   };
   for (const auto& o : kOutlines) m.box(o.r.x1, o.r.y1, o.r.x2, o.r.y2, o.colour);
 }
@@ -53,7 +55,8 @@ void drawKeypadDiagram(Program& p, KeypadDiagram kind) {
   m.print(kind == KeypadDiagram::Layout ? "4         6  (wide/thin)" : "4         6  (left/right)");
   m.locate(13, 5);
   m.print("1    2    3    (down)");
-  static constexpr Rect kCompass[] = {{75, 125, 75, 168}, {42, 146, 109, 146}, {42, 125, 109, 168}, {42, 168, 109, 125}};
+  static constexpr Rect kCompass[] = {
+      {75, 125, 75, 168}, {42, 146, 109, 146}, {42, 125, 109, 168}, {42, 168, 109, 125}};
   for (const auto& l : kCompass) m.line(l.x1, l.y1, l.x2, l.y2, colour::kDarkGrey);
   m.color(colour::kLightGrey);
   m.locate(15, 3);

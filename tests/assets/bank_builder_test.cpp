@@ -60,8 +60,8 @@ class Workspace {
   // Exit status of the builder; its messages in `errors`.
   int build(std::string& errors) {
     const fs::path log = dir_ / "errors.txt";
-    const std::string cmd = "'" + kBuilder.string() + "' '" + art().string() + "' '" + dat().string() + "' 2> '" +
-                            log.string() + "'";
+    const std::string cmd =
+        "'" + kBuilder.string() + "' '" + art().string() + "' '" + dat().string() + "' 2> '" + log.string() + "'";
     const int status = std::system(cmd.c_str());
     errors = readAll(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,11 +85,11 @@ TEST(BankBuilder, BuildsTheRealArtTheSameEveryTime) {
 }
 
 struct Broken {
-  const char* rule;      // the rule the message must name
-  const char* picture;   // and the picture
-  const char* file;      // what is broken, relative to art/
-  const char* fixture;   // a whole file from fixtures/, or
-  const char* find;      // a text change in the file
+  const char* rule;     // the rule the message must name
+  const char* picture;  // and the picture
+  const char* file;     // what is broken, relative to art/
+  const char* fixture;  // a whole file from fixtures/, or
+  const char* find;     // a text change in the file
   const char* with;
 };
 
@@ -109,16 +109,19 @@ TEST_P(BrokenSource, IsRefusedNamingThePictureAndTheRule) {
   bool named = false;
   std::istringstream lines(errors);
   for (std::string line; std::getline(lines, line);)
-    named = named || (line.find(b.picture) != std::string::npos && line.find(std::string(": ") + b.rule + ":") != std::string::npos);
+    named = named || (line.find(b.picture) != std::string::npos &&
+                      line.find(std::string(": ") + b.rule + ":") != std::string::npos);
   EXPECT_TRUE(named) << "expected a line naming '" << b.picture << "' and rule '" << b.rule << "' in:\n" << errors;
   EXPECT_FALSE(fs::exists(w.dat()));
 }
 
 const Broken kBroken[] = {
-    {"catalogue order", "832 stand style 2", "catalogue.txt", "", "832   stands/stand-2-pot.txt\n1584  stands/stand-3-iron.txt\n",
+    {"catalogue order", "832 stand style 2", "catalogue.txt", "",
+     "832   stands/stand-2-pot.txt\n1584  stands/stand-3-iron.txt\n",
      "1584  stands/stand-3-iron.txt\n832   stands/stand-2-pot.txt\n"},
     {"catalogue indices", "6320 star ornament", "catalogue.txt", "", "6320  ornaments/star.txt\n", ""},
-    {"catalogue indices", "4030", "catalogue.txt", "", "4024  toppers/star-3-silver.txt", "4030  toppers/star-3-silver.txt"},
+    {"catalogue indices", "4030", "catalogue.txt", "", "4024  toppers/star-3-silver.txt",
+     "4030  toppers/star-3-silver.txt"},
     {"catalogue indices", "5148 flashing light red", "catalogue.txt", "", "5188  lights/flashing.txt       unlit",
      "5148  lights/flashing.txt       unlit"},
     {"exact size", "4276 steady light dark cyan", "lights/steady.txt", "steady-14-wide.txt", "", ""},
@@ -130,7 +133,8 @@ const Broken kBroken[] = {
     {"marker edge", "752 width marker above", "markers/width-arrow.txt", "", "pixels\n.", "pixels\nE"},
     {"texture", "7600 foliage texture", "texture/foliage.txt", "", "size 378 259", "size 378 258"},
     {"source", "lights/flashing.txt", "lights/flashing.txt", "", "..CFFCC..", "..CFXCC.."},
-    {"source", "catalogue.txt", "catalogue.txt", "", "ornaments/ball.txt        blue", "ornaments/ball.txt        navy"},
+    {"source", "catalogue.txt", "catalogue.txt", "", "ornaments/ball.txt        blue",
+     "ornaments/ball.txt        navy"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, BrokenSource, ::testing::ValuesIn(kBroken), [](const auto& p) {

@@ -24,9 +24,7 @@ class BuiltBank : public ::testing::Test {
   }
   int width(cat::Index i) const { return bank_[static_cast<std::size_t>(i)]; }
   int height(cat::Index i) const { return bank_[static_cast<std::size_t>(i) + 1]; }
-  std::size_t end(cat::Index i) const {
-    return static_cast<std::size_t>(i) + recordWords(width(i), height(i));
-  }
+  std::size_t end(cat::Index i) const { return static_cast<std::size_t>(i) + recordWords(width(i), height(i)); }
   // The colour of pixel (x, y) of picture i, read the way a put reads it.
   int colour(cat::Index i, int x, int y) const {
     const std::size_t strip = static_cast<std::size_t>((width(i) + 7) / 8);
@@ -103,8 +101,7 @@ TEST_F(BuiltBank, PlacedPicturesStayOnTheScreenAtTheCursorLimits) {
   for (const cat::Light& l : cat::kSteadyLights) carried.push_back({l.image, 289, 617});
   for (const cat::Light& l : cat::kFlashingLights) carried.push_back({l.image, 289, 617});
   for (const cat::Ornament* o : {&cat::kBall, &cat::kDrop, &cat::kCandle, &cat::kPresent})
-    for (int c = 1; c <= o->colours; ++c)
-      carried.push_back({o->image(c), 300 - (o->height - 1), 629 - (o->width - 1)});
+    for (int c = 1; c <= o->colours; ++c) carried.push_back({o->image(c), 300 - (o->height - 1), 629 - (o->width - 1)});
   for (cat::Index i : {cat::kStarOrnament, cat::kCandyCaneLeft, cat::kCandyCaneRight})
     carried.push_back({i, 300 - (height(i) - 1), 629 - (width(i) - 1)});
 

@@ -49,7 +49,12 @@ class LoaderTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
   }
   static std::vector<unsigned char> header(unsigned char marker, std::size_t length) {
-    return {marker, 0x12, 0x34, 0x56, 0x78, static_cast<unsigned char>(length & 0xff),
+    return {marker,
+            0x12,
+            0x34,
+            0x56,
+            0x78,
+            static_cast<unsigned char>(length & 0xff),
             static_cast<unsigned char>(length >> 8)};
   }
   static unsigned char patternByte(std::size_t i) { return static_cast<unsigned char>((i * 7 + 3) & 0xff); }
@@ -116,22 +121,21 @@ TEST_P(BadFileTest, IsReportedAndNothingPastTheBankIsWritten) {
   EXPECT_TRUE(guardIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loader, BadFileTest,
-    ::testing::Values(
-        BadFile{"missing", false, 0, 0, err::kFileNotFound},
-        BadFile{"empty", true, 0, 0, err::kShortFile},
-        BadFile{"header cut short", true, 5, 0, err::kShortFile},
-        BadFile{"payload shorter than its length", true, 7 + 1000, catalogue::kBankBytes, err::kShortFile},
-        // Longer than the bank, with every byte there: still refused.
-        BadFile{"length past the bank", true, 7 + catalogue::kBankBytes + 2, catalogue::kBankBytes + 2,
-                err::kShortFile},
-        BadFile{"largest length field", true, 7 + 0xffff, 0xffff, err::kShortFile}),
-    [](const auto& p) {
-      std::string name = p.param.what;
-      std::replace(name.begin(), name.end(), ' ', '_');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Loader, BadFileTest,
+                         ::testing::Values(BadFile{"missing", false, 0, 0, err::kFileNotFound},
+                                           BadFile{"empty", true, 0, 0, err::kShortFile},
+                                           BadFile{"header cut short", true, 5, 0, err::kShortFile},
+                                           BadFile{"payload shorter than its length", true, 7 + 1000,
+                                                   catalogue::kBankBytes, err::kShortFile},
+                                           // Longer than the bank, with every byte there: still refused.
+                                           BadFile{"length past the bank", true, 7 + catalogue::kBankBytes + 2,
+                                                   catalogue::kBankBytes + 2, err::kShortFile},
+                                           BadFile{"largest length field", true, 7 + 0xffff, 0xffff, err::kShortFile}),
+                         [](const auto& p) {
+                           std::string name = p.param.what;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(LoaderTest, OversizedFileLeavesTheBankAsItWas) {
   writeFile("brindell.dat", header(0xFD, catalogue::kBankBytes + 2), catalogue::kBankBytes + 2);

@@ -13,7 +13,7 @@ namespace {
 TEST(CarolPlayer, RefillQueuesTheNextSegmentWrapsAfterTheLastAndTrapsAgain) {
   Rig r;
   r.host.stopAfter(std::nullopt);  // two segments take longer to queue than the queue holds
-  r.machine.play("mb");  // as the show leaves the player: segment 21 sets no mode
+  r.machine.play("mb");            // as the show leaves the player: segment 21 sets no mode
   r.state().tuneIndex = 20;
   r.machine.setPlayTrap(Trap::Held);  // as while the handler runs
   carolRefill(r.program);
@@ -67,8 +67,7 @@ TEST(CarolPlayer, TheSegmentsPlayOneAfterAnotherWithoutAGapAndComeRoundAgain) {
   EXPECT_EQ(r.host.errorText(), "");
   EXPECT_EQ(r.state().tuneIndex, 1) << "segment 1 follows segment 21";
   ASSERT_EQ(r.host.played().size(), 1 + kCarolSegments.size() + 1);
-  for (std::size_t i = 0; i < kCarolSegments.size(); ++i)
-    EXPECT_EQ(r.host.played()[i + 1].music, kCarolSegments[i]);
+  for (std::size_t i = 0; i < kCarolSegments.size(); ++i) EXPECT_EQ(r.host.played()[i + 1].music, kCarolSegments[i]);
 
   const auto& t = r.host.tones();
   ASSERT_GT(t.size(), expected.size());

@@ -29,9 +29,7 @@ TEST(Carols, TheSegmentsCarryTheirSettingsOverAndMostFitTheQueueAtOnce) {
   EXPECT_EQ(reads[18].size(), 39u);
   EXPECT_EQ(reads[19].size(), 38u);
   for (std::size_t i = 0; i < reads.size(); ++i) {
-    if (i != 12 && i != 16 && i != 18 && i != 19) {
-      EXPECT_LE(reads[i].size(), 33u) << "segment " << i + 1;
-    }
+    if (i != 12 && i != 16 && i != 18 && i != 19) { EXPECT_LE(reads[i].size(), 33u) << "segment " << i + 1; }
   }
   // Segment 2 starts with tempo 100 and octave 1 from segment 1: f8. = 180 units.
   EXPECT_EQ(reads[1][0], (Entry{157, 175, true}));

@@ -27,8 +27,8 @@ class MemoryImage : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   void write(const std::string& name, std::vector<unsigned char> bytes) {
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<unsigned char> read(const std::string& name) {
     std::ifstream in(dir / name, std::ios::binary);
@@ -44,8 +44,8 @@ class MemoryImage : public ::testing::Test {
 TEST_F(MemoryImage, SaveThenLoadRoundTripsWithTheHeader) {
   std::array<std::int16_t, 6> src = {1, -2, 0x1234, 300, -32768, 7};
   machine->bsave("TREE1.TRE", src, 1, 8);
-  EXPECT_EQ(read("TREE1.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 8, 0, 0xFE, 0xFF, 0x34, 0x12,
-                                                           0x2C, 0x01, 0x00, 0x80}));
+  EXPECT_EQ(read("TREE1.TRE"),
+            (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 8, 0, 0xFE, 0xFF, 0x34, 0x12, 0x2C, 0x01, 0x00, 0x80}));
   std::array<std::int16_t, 6> dest{};
   machine->bload("tree1.tre", dest, 2);  // any case finds it
   EXPECT_EQ(dest, (std::array<std::int16_t, 6>{0, 0, -2, 0x1234, 300, -32768}));

@@ -35,13 +35,12 @@ struct Folder : ::testing::Test {
 TEST_F(Folder, ChangesRelativeAbsoluteAndUpWithoutMovingTheProcess) {
   const fs::path cwd = fs::current_path();
   fs::create_directories(dir / "Trees" / "Big");
-  struct Step { std::string path; fs::path now; } steps[] = {
-      {"Trees", dir / "Trees"},
-      {"big/", dir / "Trees" / "Big"},  // any case, a closing slash
-      {"..", dir / "Trees"},
-      {"../Trees/./Big/../..", dir},
-      {(dir / "Trees").string(), dir / "Trees"},
-      {"/", "/"},
+  struct Step {
+    std::string path;
+    fs::path now;
+  } steps[] = {
+      {"Trees", dir / "Trees"}, {"big/", dir / "Trees" / "Big"},  // any case, a closing slash
+      {"..", dir / "Trees"},    {"../Trees/./Big/../..", dir},   {(dir / "Trees").string(), dir / "Trees"}, {"/", "/"},
   };
   for (const auto& s : steps) {
     machine.chdir(s.path);

@@ -25,12 +25,15 @@ struct LineInput : ::testing::Test {
 
 TEST_F(LineInput, EditingKeysShapeTheLine) {
   const std::string left = extendedKey(75);
-  struct Case { std::vector<std::string> keys; std::string line; } cases[] = {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string line;
+  } cases[] = {
       {{"tree1\r"}, "tree1"},
       {{"treX\b\be1\r"}, "tre1"},
-      {{"\b\bab\r"}, "ab"},                        // nothing to erase at first
-      {{"old\x1bnew\r"}, "new"},                  // Esc clears the line
-      {{"a\tb\x01", left, "c\xe9\r"}, "abc"},     // control, extended and non-ASCII keys are ignored
+      {{"\b\bab\r"}, "ab"},                          // nothing to erase at first
+      {{"old\x1bnew\r"}, "new"},                     // Esc clears the line
+      {{"a\tb\x01", left, "c\xe9\r"}, "abc"},        // control, extended and non-ASCII keys are ignored
       {{"my tree, \"big\"\r"}, "my tree, \"big\""},  // blanks, commas and quotes are kept
       {{"\r"}, ""},
   };

@@ -24,17 +24,20 @@ TEST(Listing, PlacesFourToARowWithAnEmptyRowAfterAFullOne) {
     Lines body;  // between the path and the free space
   } cases[] = {
       {"one file", files({"TREE1.TRE"}), {"TREE1   .TRE      "}},
-      {"four files", files({"A.TRE", "B.TRE", "C.TRE", "D.TRE"}),
+      {"four files",
+       files({"A.TRE", "B.TRE", "C.TRE", "D.TRE"}),
        {"A       .TRE      B       .TRE      C       .TRE      D       .TRE      ", ""}},
-      {"five files", files({"E.TRE", "D.TRE", "C.TRE", "B.TRE", "A.TRE"}),
+      {"five files",
+       files({"E.TRE", "D.TRE", "C.TRE", "B.TRE", "A.TRE"}),
        {"A       .TRE      B       .TRE      C       .TRE      D       .TRE      ", "E       .TRE      "}},
-      {"a folder and no extension", {{"OLD.TRE", true}, {"README", false}},
-       {"OLD     .TRE<DIR> README            "}},
-      {"case is ignored in the order, kept in the names", files({"tree2.tre", "TREE1.TRE", "Tree3.Tre"}),
+      {"a folder and no extension", {{"OLD.TRE", true}, {"README", false}}, {"OLD     .TRE<DIR> README            "}},
+      {"case is ignored in the order, kept in the names",
+       files({"tree2.tre", "TREE1.TRE", "Tree3.Tre"}),
        {"TREE1   .TRE      tree2   .tre      Tree3   .Tre      "}},
       // A longer name is shown whole in as many places as it needs, and
       // one that does not fit on the rest of the row starts the next.
-      {"long names", files({"A.TRE", "B.TRE", "C.TRE", "christmas-2026.tre", "Z.TRE"}),
+      {"long names",
+       files({"A.TRE", "B.TRE", "C.TRE", "christmas-2026.tre", "Z.TRE"}),
        {"A       .TRE      B       .TRE      C       .TRE      ",
         pad("christmas-2026.tre", 30) + "      Z       .TRE      "}},
   };
@@ -81,10 +84,20 @@ TEST(Listing, PathsLongerThanTheRowShowTheirLastPart) {
 }
 
 TEST(Listing, PatternsMatchWhateverTheCase) {
-  struct Case { const char* pattern; const char* name; bool match; } cases[] = {
-      {"*.tre", "TREE1.TRE", true}, {"*.tre", "tree2.tre", true}, {"*.tre", "a.b.Tre", true},
-      {"*.tre", "tree.tres", false}, {"*.tre", "tre", false},     {"t?ee*", "TREE1.TRE", true},
-      {"*", "", true},               {"a*b*c", "aXbYbc", true},   {"a*b*c", "aXbYbd", false},
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.tre", "TREE1.TRE", true},
+      {"*.tre", "tree2.tre", true},
+      {"*.tre", "a.b.Tre", true},
+      {"*.tre", "tree.tres", false},
+      {"*.tre", "tre", false},
+      {"t?ee*", "TREE1.TRE", true},
+      {"*", "", true},
+      {"a*b*c", "aXbYbc", true},
+      {"a*b*c", "aXbYbd", false},
   };
   for (const auto& c : cases) EXPECT_EQ(matchesPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/music/music_reader.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
+#include "platform/music/music_reader.h"
 #include "platform/note_queue.h"
 #include "support/music_checks.h"
 

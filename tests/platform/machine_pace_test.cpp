@@ -146,9 +146,7 @@ TEST(Pacing, AProgramThatDrawsOutOfItsPollsIsNotMadeLate) {
   EXPECT_GT(changes.front().ahead, 0);
   const std::int64_t restEnd = changes.front().at + changes.front().ahead;
   for (const Change& c : changes) {
-    if (c.at > restEnd) {
-      EXPECT_LE(c.ahead, 0) << "change at " << c.at;
-    }
+    if (c.at > restEnd) { EXPECT_LE(c.ahead, 0) << "change at " << c.at; }
   }
   for (std::size_t i = sleepsBefore; i < host.sleeps.size(); ++i)
     EXPECT_LE(host.sleeps[i].to - host.sleeps[i].from, 10'000) << "sleep " << i;

@@ -31,15 +31,27 @@ void countF1(Machine& m, int& runs) {
 }
 
 TEST(Keys, TranslationFollowsNumLockAndUpperCasingTouchesOnlyLetters) {
-  struct Case { NamedKey key; bool numLock; std::string text; } cases[] = {
-      {NamedKey::Keypad7, true, "7"},         {NamedKey::Keypad7, false, extendedKey(71)},
-      {NamedKey::Keypad8, false, extendedKey(72)}, {NamedKey::Keypad2, false, extendedKey(80)},
-      {NamedKey::Keypad4, false, extendedKey(75)}, {NamedKey::Keypad6, false, extendedKey(77)},
-      {NamedKey::KeypadPeriod, true, "."},    {NamedKey::KeypadPeriod, false, extendedKey(83)},
-      {NamedKey::Up, true, extendedKey(72)},   {NamedKey::F1, true, extendedKey(59)},
-      {NamedKey::F10, false, extendedKey(68)}, {NamedKey::F12, true, extendedKey(134)},
-      {NamedKey::Enter, false, "\r"},          {NamedKey::Backspace, true, "\b"},
-      {NamedKey::Tab, true, "\t"},             {NamedKey::Escape, true, "\x1b"},
+  struct Case {
+    NamedKey key;
+    bool numLock;
+    std::string text;
+  } cases[] = {
+      {NamedKey::Keypad7, true, "7"},
+      {NamedKey::Keypad7, false, extendedKey(71)},
+      {NamedKey::Keypad8, false, extendedKey(72)},
+      {NamedKey::Keypad2, false, extendedKey(80)},
+      {NamedKey::Keypad4, false, extendedKey(75)},
+      {NamedKey::Keypad6, false, extendedKey(77)},
+      {NamedKey::KeypadPeriod, true, "."},
+      {NamedKey::KeypadPeriod, false, extendedKey(83)},
+      {NamedKey::Up, true, extendedKey(72)},
+      {NamedKey::F1, true, extendedKey(59)},
+      {NamedKey::F10, false, extendedKey(68)},
+      {NamedKey::F12, true, extendedKey(134)},
+      {NamedKey::Enter, false, "\r"},
+      {NamedKey::Backspace, true, "\b"},
+      {NamedKey::Tab, true, "\t"},
+      {NamedKey::Escape, true, "\x1b"},
   };
   for (const auto& c : cases) EXPECT_EQ(keyText(c.key, c.numLock), c.text) << static_cast<int>(c.key);
   EXPECT_EQ(upperCase("abz<>,.19AZ{}\xe4"), "ABZ<>,.19AZ{}\xe4");
@@ -104,7 +116,7 @@ TEST(Events, AnF1ThatComesDuringAStepIsServicedOnceAtTheNextBoundary) {
   std::vector<std::string> log;
   r.machine.onF1([&] {
     log.push_back("handler");
-    r.machine.line(0, 0, 5, 0, 1);  // machine calls inside the handler do not re-enter it
+    r.machine.line(0, 0, 5, 0, 1);                   // machine calls inside the handler do not re-enter it
     if (log.size() == 2) r.machine.keyPressed(kF1);  // a second F1 while it runs waits for the trap
     r.machine.line(0, 1, 5, 1, 1);
     log.push_back("handler done");
@@ -117,8 +129,8 @@ TEST(Events, AnF1ThatComesDuringAStepIsServicedOnceAtTheNextBoundary) {
   log.push_back("after draw");
   r.machine.line(0, 6, 9, 6, 2);
   log.push_back("after next");
-  const std::vector<std::string> expected = {"before", "handler", "handler done", "handler", "handler done",
-                                             "after draw", "after next"};
+  const std::vector<std::string> expected = {"before",       "handler",    "handler done", "handler",
+                                             "handler done", "after draw", "after next"};
   EXPECT_EQ(log, expected);
 }
 

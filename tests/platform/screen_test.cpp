@@ -79,7 +79,9 @@ TEST(ScreenPictures, RefusedPutsAndCopiesChangeNothing) {
   s.fillBox(0, 0, 8, 8, 12);
   ASSERT_TRUE(s.copy(0, 0, 8, 8, record));
   const std::vector<std::uint8_t> before(s.pixels().begin(), s.pixels().end());
-  struct Case { int x, y; } offScreen[] = {{-1, 10}, {10, -1}, {632, 10}, {10, 342}};
+  struct Case {
+    int x, y;
+  } offScreen[] = {{-1, 10}, {10, -1}, {632, 10}, {10, 342}};
   for (auto c : offScreen) EXPECT_FALSE(s.put(c.x, c.y, record, 0, PutMode::Replace)) << c.x << "," << c.y;
   EXPECT_TRUE(s.put(631, 341, record, 0, PutMode::Xor));  // exactly fits
   EXPECT_TRUE(s.put(631, 341, record, 0, PutMode::Xor));
@@ -134,7 +136,10 @@ TEST(ScreenText, PrintingOverOlderTextLeavesNoTrace) {
 }
 
 TEST(ScreenText, IntegersPrintWithSignPlaceAndTrailingBlank) {
-  struct Case { int value; const char* text; } cases[] = {{0, " 0 "}, {3, " 3 "}, {-12, "-12 "}};
+  struct Case {
+    int value;
+    const char* text;
+  } cases[] = {{0, " 0 "}, {3, " 3 "}, {-12, "-12 "}};
   for (const auto& c : cases) {
     Screen printed, expected;
     printed.locate(5, 10);

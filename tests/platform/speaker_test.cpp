@@ -42,9 +42,9 @@ std::int64_t sampleAt(std::int64_t tick, int rate) { return (tick * rate + kTick
 TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
   constexpr int kRate = 44'100;
   Speaker speaker;
-  const std::vector<music::Entry> entries = {
-      {87, 440, true}, {12, 0, false}, {3, 7902, true}, {1, 0, false}, {200, 0, true},
-      {1, 65, true},   {5, 0, false},  {175, 262, true}, {25, 0, false}};
+  const std::vector<music::Entry> entries = {{87, 440, true}, {12, 0, false},   {3, 7902, true},
+                                             {1, 0, false},   {200, 0, true},   {1, 65, true},
+                                             {5, 0, false},   {175, 262, true}, {25, 0, false}};
   speaker.holdIfIdle();
   for (const auto& e : entries) speaker.push(e);
   EXPECT_EQ(pull(speaker, 5000, kRate), std::vector<float>(5000, 0.0f)) << "held until released";
@@ -62,9 +62,7 @@ TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
       // A short fade of the note before, then exact silence.
       for (std::int64_t i = from + ramp; i < to; ++i) ASSERT_EQ(out[i], 0.0f) << i;
     } else {
-      if (from > 0) {
-        EXPECT_EQ(out[from - 1], 0.0f) << "nothing before the note's first sample";
-      }
+      if (from > 0) { EXPECT_EQ(out[from - 1], 0.0f) << "nothing before the note's first sample"; }
       EXPECT_NE(out[from], 0.0f);
       EXPECT_LT(std::abs(out[from]), SquareVoice::kLevel / 4) << "notes fade in";
     }

@@ -24,8 +24,8 @@ TEST(DecoratingSequence, FromTheOutlineToTheOrnaments) {
   Sequence s;
   Rig& r = s.r;
   typeQuickly(r, repeat("12", 100) + "fdf");  // rows 0..200, dropped to 58..258; dark green
-  typeQuickly(r, "2f");                        // stand style 2
-  typeQuickly(r, "af");                        // the angel
+  typeQuickly(r, "2f");                       // stand style 2
+  typeQuickly(r, "af");                       // the angel
   // Steady lights, from (434, 199).
   typeQuickly(r, "a" + repeat("7", 20) + "pf");  // (414, 179)
   typeQuickly(r, "h" + repeat("3", 40) + "pf");  // (454, 219)
@@ -45,7 +45,7 @@ TEST(DecoratingSequence, FromTheOutlineToTheOrnaments) {
   typeQuickly(r, "f");
   // Flashing lights, again from (434, 199): two on one spot, then a second colour.
   typeQuickly(r, "y" + repeat("9", 10) + "pp" + repeat("1", 30) + "pf");  // (444, 189) twice, (414, 219)
-  typeQuickly(r, "r" + repeat("2", 20) + repeat("6", 10) + "pf");          // (424, 239)
+  typeQuickly(r, "r" + repeat("2", 20) + repeat("6", 10) + "pf");         // (424, 239)
   s.then([&] {
     EXPECT_EQ(r.clicks(), 20);
     EXPECT_EQ(r.text(24, 5, 20), "  Flashing  Lights  ");

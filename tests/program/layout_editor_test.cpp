@@ -34,32 +34,33 @@ TEST(LayoutEditor, TheFirstPassWritesRowZeroBeforeAnyKey) {
   EXPECT_EQ(r.text(9, 5, 1) + r.text(9, 20, 5), "7 (up)");  // the compass lines cross the rest
   EXPECT_EQ(r.textColour(9, 5), 15);
   EXPECT_EQ(r.text(15, 3, 26), "(Make sure NUM LOCK is on)");
-  EXPECT_EQ(r.pixel(250, 41), 4);   // the tree-area border
+  EXPECT_EQ(r.pixel(250, 41), 4);  // the tree-area border
   EXPECT_EQ(r.pixel(75, 160), 8);  // the keypad compass
 }
 
 TEST(LayoutEditor, KeypadMovesAndWidensWithDiagonalsDoingBoth) {
   struct Case {
     const char* keys;
-    int row, width;  // where the cursor ends
+    int row, width;                         // where the cursor ends
     std::vector<std::pair<int, int>> rows;  // row, value written
   } cases[] = {
       {"444", 0, 4, {{0, 4}}},
       {"4442", 1, 4, {{0, 4}, {1, 4}}},
-      {"1", 1, 2, {{0, 1}, {1, 2}}},                 // down and wider
-      {"43", 1, 1, {{0, 2}, {1, 1}}},                // down and thinner
-      {"7", 0, 2, {{0, 2}}},                         // row 0: only wider
-      {"69", 0, 0, {{0, 0}}},                        // width 0: 9 only moves up, here not at all
-      {"2269", 1, 0, {{0, 1}, {1, 0}, {2, 0}}},      // 9 at width 0 moves up only
-      {"25", 1, 1, {{0, 1}, {1, 1}}},                // 5 does nothing
-      {"2228", 2, 1, {{2, 1}, {3, 1}}},              // 8 moves up
-      {"26", 1, 0, {{1, 0}}},                        // width 0 empties the rows it passes
+      {"1", 1, 2, {{0, 1}, {1, 2}}},             // down and wider
+      {"43", 1, 1, {{0, 2}, {1, 1}}},            // down and thinner
+      {"7", 0, 2, {{0, 2}}},                     // row 0: only wider
+      {"69", 0, 0, {{0, 0}}},                    // width 0: 9 only moves up, here not at all
+      {"2269", 1, 0, {{0, 1}, {1, 0}, {2, 0}}},  // 9 at width 0 moves up only
+      {"25", 1, 1, {{0, 1}, {1, 1}}},            // 5 does nothing
+      {"2228", 2, 1, {{2, 1}, {3, 1}}},          // 8 moves up
+      {"26", 1, 0, {{1, 0}}},                    // width 0 empties the rows it passes
   };
   for (const auto& c : cases) {
     Rig r;
     r.type(c.keys);
     r.run(LayoutStage);
-    for (auto [row, value] : c.rows) EXPECT_EQ(r.state().TreeLayout[static_cast<std::size_t>(row)], value) << c.keys << " row " << row;
+    for (auto [row, value] : c.rows)
+      EXPECT_EQ(r.state().TreeLayout[static_cast<std::size_t>(row)], value) << c.keys << " row " << row;
     // The markers sit on the cursor row and at the cursor width.
     EXPECT_NE(r.pixel(246, c.row + 42), 0) << c.keys;
     EXPECT_NE(r.pixel(633, c.row + 42), 0) << c.keys;
@@ -127,8 +128,7 @@ TEST(LayoutEditor, DrawModeSwitchesBetweenWritingAndMovingOnly) {
 
 TEST(LayoutEditor, OtherKeysAndTheKeypadWithoutNumLockDoNothing) {
   Rig r;
-  for (NamedKey k : {NamedKey::Keypad4, NamedKey::Keypad2, NamedKey::Keypad7, NamedKey::Up})
-    r.press(keyText(k, false));
+  for (NamedKey k : {NamedKey::Keypad4, NamedKey::Keypad2, NamedKey::Keypad7, NamedKey::Up}) r.press(keyText(k, false));
   r.type("xz0");
   r.run(LayoutStage);
   EXPECT_EQ(r.state().TreeLayout[0], 1);

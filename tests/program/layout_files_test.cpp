@@ -76,10 +76,13 @@ TEST(LayoutFiles, ASavedFileIsTheHeaderAndEveryRowLowByteFirst) {
 }
 
 TEST(LayoutFiles, SaveNamesAreUpperCasedGivenTheirSuffixAndChecked) {
-  struct Case { const char* typed; const char* file; } cases[] = {
-      {"tree1", "TREE1.TRE"},     {"tree1.tre", "TREE1.TRE"}, {"TREE1.TRE", "TREE1.TRE"},
-      {"Fir.2026", "FIR.2026.TRE"}, {"my tree", nullptr},   {"", nullptr},
-      {"trees/big", nullptr},     {"a-b", nullptr},           {".tre", nullptr},
+  struct Case {
+    const char* typed;
+    const char* file;
+  } cases[] = {
+      {"tree1", "TREE1.TRE"},       {"tree1.tre", "TREE1.TRE"}, {"TREE1.TRE", "TREE1.TRE"},
+      {"Fir.2026", "FIR.2026.TRE"}, {"my tree", nullptr},       {"", nullptr},
+      {"trees/big", nullptr},       {"a-b", nullptr},           {".tre", nullptr},
   };
   for (const auto& c : cases) {
     Files r;
@@ -108,7 +111,10 @@ TEST(LayoutFiles, TheNameRuleTakesDigitsCapitalsAndDotsOnly) {
     EXPECT_EQ(r.state().errorExpected, 1) << name;
   }
   // "TR\xC9" "E": two literals, so that the E is not read as a hex digit.
-  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X", "TR\xC9" "E", "A_B", "\x7f"}) {  // NOLINT(bugprone-suspicious-missing-comma)
+  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X",
+                           "TR\xC9"
+                           "E",
+                           "A_B", "\x7f"}) {  // NOLINT(bugprone-suspicious-missing-comma)
     r.state().errorExpected = 1;
     checkLayoutName(r.program, name);
     EXPECT_EQ(r.state().errorExpected, 0) << name;
@@ -116,12 +122,22 @@ TEST(LayoutFiles, TheNameRuleTakesDigitsCapitalsAndDotsOnly) {
 }
 
 TEST(LayoutFiles, LoadNamesFindTheirFileWhateverTheCaseAndMayHoldAFolder) {
-  struct Case { const char* typed; bool found; } cases[] = {
-      {"tree1", true},     {"tree1.tre", true},     {"TREE1.tre", true}, {"Tree1", true},
-      {"trees/big", true}, {"TREES/BIG.tre", true}, {"", false},     {"tree9", false},
+  struct Case {
+    const char* typed;
+    bool found;
+  } cases[] = {
+      {"tree1", true},
+      {"tree1.tre", true},
+      {"TREE1.tre", true},
+      {"Tree1", true},
+      {"trees/big", true},
+      {"TREES/BIG.tre", true},
+      {"", false},
+      {"tree9", false},
       {"trees", false},
       // The suffix test is exact: these are looked for as TREE1.TRE.tre and Tree1.Tre.tre.
-      {"TREE1.TRE", false}, {"Tree1.Tre", false},
+      {"TREE1.TRE", false},
+      {"Tree1.Tre", false},
   };
   for (const auto& c : cases) {
     Files r;
@@ -132,9 +148,7 @@ TEST(LayoutFiles, LoadNamesFindTheirFileWhateverTheCaseAndMayHoldAFolder) {
     const bool closed = r.run(loadLayoutDialog);
     EXPECT_EQ(closed, c.found) << c.typed;
     EXPECT_EQ(r.state().TreeLayout[258], c.found ? 259 : 0) << c.typed;
-    if (!c.found) {
-      EXPECT_EQ(r.text(12, 1, 18), "< File not found >") << c.typed;
-    }
+    if (!c.found) { EXPECT_EQ(r.text(12, 1, 18), "< File not found >") << c.typed; }
     EXPECT_EQ(r.state().errorExpected, 0) << c.typed;
   }
   Files r;  // an absolute path, short enough to type on the row
@@ -175,9 +189,7 @@ TEST(LayoutFiles, LayoutFilesShortLongCutOffOrEmpty) {
     EXPECT_EQ(r.run(loadLayoutDialog), c.ok) << c.what;
     for (auto [row, value] : c.rows) EXPECT_EQ(r.state().TreeLayout[row], value) << c.what << " row " << row;
     EXPECT_EQ(r.buzzes(), c.ok ? 0 : 1) << c.what;
-    if (!c.ok) {
-      EXPECT_EQ(r.text(12, 1, 18), "< File not found >") << c.what;
-    }
+    if (!c.ok) { EXPECT_EQ(r.text(12, 1, 18), "< File not found >") << c.what; }
   }
 }
 
@@ -189,10 +201,12 @@ TEST(LayoutFiles, TheListingShowsThePathTheEntriesAndTheFreeSpace) {
   } cases[] = {
       {"empty folder", {}, {"<No tree layouts in current directory>"}},
       {"one file", {"TREE1.TRE"}, {"TREE1   .TRE      ", " 1457664 Bytes free"}},
-      {"five files", {"E.TRE", "d.tre", "C.TRE", "b.tre", "A.TRE"},
+      {"five files",
+       {"E.TRE", "d.tre", "C.TRE", "b.tre", "A.TRE"},
        {"A       .TRE      b       .tre      C       .TRE      d       .tre      ", "E       .TRE      ",
         " 1457664 Bytes free"}},
-      {"four files", {"A.TRE", "B.TRE", "C.TRE", "D.TRE"},
+      {"four files",
+       {"A.TRE", "B.TRE", "C.TRE", "D.TRE"},
        {"A       .TRE      B       .TRE      C       .TRE      D       .TRE      ", "", " 1457664 Bytes free"}},
       {"other files only", {"notes.txt", "TREE.BAK"}, {"<No tree layouts in current directory>"}},
   };

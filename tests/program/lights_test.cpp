@@ -39,8 +39,8 @@ TEST(SteadyLightStage, ShowsItsNameAndMenuAndIgnoresOtherKeys) {
   EXPECT_EQ(r.textColour(24, 5), 2);
   EXPECT_EQ(r.text(7, 1, 14), "Please choose:");
   const std::pair<int, std::string> lines[] = {
-      {9, "(A/B) Dark/light cyan"},  {10, "(C/D) Dark/light blue"},   {11, "(G/H) Dark/light green"},
-      {12, "(I/J) Dark/light red"},  {13, "(K/L) Dark/light purple"}, {14, "(M/N) Dark/light grey"},
+      {9, "(A/B) Dark/light cyan"},   {10, "(C/D) Dark/light blue"},   {11, "(G/H) Dark/light green"},
+      {12, "(I/J) Dark/light red"},   {13, "(K/L) Dark/light purple"}, {14, "(M/N) Dark/light grey"},
       {15, "(F) Finished  (Q) Quit"},
   };
   for (const auto& [row, text] : lines) EXPECT_EQ(r.text(row, 5, static_cast<int>(text.size())), text);
@@ -50,7 +50,7 @@ TEST(SteadyLightStage, ShowsItsNameAndMenuAndIgnoresOtherKeys) {
 
 TEST(SteadyLightStage, EachColourStartsWhereAndAsFastAsTheLastRunStopped) {
   Rig r;
-  r.state().topRow = 20;  // start height 180
+  r.state().topRow = 20;       // start height 180
   typeQuickly(r, "a666sq6f");  // Q in a run does nothing; no P leaves nothing behind
   typeQuickly(r, "c6pf");
   EXPECT_FALSE(r.run(SteadyLightStage));  // still in the colour menu, waiting
@@ -96,8 +96,13 @@ TEST(FlashingLightStage, ShowsItsNameAndMenuAndQuitKeepsTheTable) {
   EXPECT_EQ(r.textColour(24, 7), 2);
   EXPECT_EQ(r.text(7, 1, 14), "Please choose:");
   const std::pair<int, std::string> lines[] = {
-      {9, "(Y) Yellow"}, {10, "(G) Green"}, {11, "(C) Cyan"},          {12, "(P) Purple"},
-      {13, "(B) Blue"},  {14, "(R) Red"},   {15, "(F) Finished  (Q) Quit"},
+      {9, "(Y) Yellow"},
+      {10, "(G) Green"},
+      {11, "(C) Cyan"},
+      {12, "(P) Purple"},
+      {13, "(B) Blue"},
+      {14, "(R) Red"},
+      {15, "(F) Finished  (Q) Quit"},
   };
   for (const auto& [row, text] : lines) EXPECT_EQ(r.text(row, 5, static_cast<int>(text.size())), text);
 }

@@ -83,11 +83,8 @@ TEST(OrnamentStage, FollowUpMenusTakeOnlyTheirOwnKeysInSilence) {
     const char* accepted;
     int image;
   } cases[] = {
-      {"1", "0789aL", "4", 5546},
-      {"2", "07q", "6", 6244},
-      {"5", "0 9f", "5", 6964},
-      {"6", "456789r", "2", 7304},
-      {"4", "123xfQ", "r", 6480},
+      {"1", "0789aL", "4", 5546},  {"2", "07q", "6", 6244},    {"5", "0 9f", "5", 6964},
+      {"6", "456789r", "2", 7304}, {"4", "123xfQ", "r", 6480},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.kind);
@@ -142,12 +139,27 @@ TEST(OrnamentStage, ShowsItsMenusAndTheStarNeedsNoFollowUp) {
   ASSERT_TRUE(o.go());
   EXPECT_EQ(o.r.state().StageResult, kQuit);
   const std::vector<std::string> expected = {
-      "     Ornaments      ", "Please choose:",
-      "(1) Style 1           ", "(2) Style 2           ", "(3) Star              ", "(4) Candycane         ",
-      "(5) Candle            ", "(6) Presents          ", "(F) Finished  (Q) Quit",
-      "Please choose color:", "(1) Red   ", "(2) Purple", "(3) Blue  ", "(4) Green ", "(5) Grey  ", "(6) Cyan  ",
-      "Please choose direction:", "(L) Left", "(R) Right",
-      "(3) Cyan", "        ",  // the three-colour menu has three lines
+      "     Ornaments      ",
+      "Please choose:",
+      "(1) Style 1           ",
+      "(2) Style 2           ",
+      "(3) Star              ",
+      "(4) Candycane         ",
+      "(5) Candle            ",
+      "(6) Presents          ",
+      "(F) Finished  (Q) Quit",
+      "Please choose color:",
+      "(1) Red   ",
+      "(2) Purple",
+      "(3) Blue  ",
+      "(4) Green ",
+      "(5) Grey  ",
+      "(6) Cyan  ",
+      "Please choose direction:",
+      "(L) Left",
+      "(R) Right",
+      "(3) Cyan",
+      "        ",  // the three-colour menu has three lines
       "(5) White",
       "Instructions:",
   };

@@ -27,9 +27,7 @@ struct LightRun {
 };
 
 TEST(PlacingRun, StartsAboveTheTrunkHalfwayDownWithHalvesGoingToEven) {
-  const struct {
-    int topRow, y;
-  } cases[] = {{0, 170}, {1, 170}, {2, 171}, {3, 172}, {5, 172}, {258, 299}, {259, 300}};
+  const struct { int topRow, y; } cases[] = {{0, 170}, {1, 170}, {2, 171}, {3, 172}, {5, 172}, {258, 299}, {259, 300}};
   for (const auto& k : cases) {
     State s;
     s.topRow = static_cast<std::int16_t>(k.topRow);

@@ -33,9 +33,7 @@ struct WholeRun {
   int go() {
     try {
       return brindellMain(machine);
-    } catch (const RunStopped&) {
-      return -1;
-    }
+    } catch (const RunStopped&) { return -1; }
   }
 };
 
@@ -66,7 +64,7 @@ TEST(ProgramFrame, StartOverInTheShowBringsTheSequenceBackToTheFirstStage) {
   run.host.pressAt(10 * kSecond + 100'000, "f");  // the editor
   run.host.pressAt(10 * kSecond + 200'000, "d");
   run.host.pressAt(10 * kSecond + 300'000, "f");  // the foliage menu: the stage ends
-  run.host.type("fffff");  // stand, topper, steady lights, flashing lights, ornaments
+  run.host.type("fffff");                         // stand, topper, steady lights, flashing lights, ornaments
   std::string show;
   run.host.at(13 * kSecond, [&] { show = readText(run.machine.screen(), 24, 5, 19); });
   run.host.pressAt(14 * kSecond, "s");
@@ -181,7 +179,8 @@ TEST(ProgramFrame, BadDataFilesGetTheMissingFileMessage) {
   };
   for (const auto& c : cases) {
     WholeRun run(false);
-    std::ofstream(run.dir / "BRINDELL.DAT", std::ios::binary).write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
+    std::ofstream(run.dir / "BRINDELL.DAT", std::ios::binary)
+        .write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
     EXPECT_EQ(run.go(), 1) << c.what;
     EXPECT_EQ(run.host.terminalText(), kMissingData) << c.what;
   }
@@ -225,9 +224,7 @@ TEST(ErrorTrap, AnUnexpectedFailureReportsItsNumberAndWaitsForAKey) {
   int status = -1;
   try {
     r.machine.put(639, 0, r.state().ImageBank, 4276, PutMode::Replace);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
+  } catch (const ProgramEnd& end) { status = end.status; }
   EXPECT_EQ(status, 1);
   EXPECT_GE(r.machine.elapsed(), 3 * kSecond);
   EXPECT_EQ(r.text(1, 1, 11), "UNERROR  5 ");
@@ -252,12 +249,16 @@ TEST(ErrorTrap, F1TwiceRestoresTheSound) {
   r.machine.setF1Trap(Trap::On);
   r.press(kF1);
   r.type("x");
-  r.run([](Program& p) { while (p.machine.inkey() != "x") {} });
+  r.run([](Program& p) {
+    while (p.machine.inkey() != "x") {}
+  });
   EXPECT_EQ(r.state().soundOff, 1);
   EXPECT_TRUE(r.host.soundOffShown()) << "the window shows the sound is off";
   r.press(kF1);
   r.type("y");
-  r.run([](Program& p) { while (p.machine.inkey() != "y") {} });
+  r.run([](Program& p) {
+    while (p.machine.inkey() != "y") {}
+  });
   EXPECT_EQ(r.state().soundOff, 0);
   EXPECT_FALSE(r.host.soundOffShown());
 }

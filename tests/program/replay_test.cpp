@@ -7,8 +7,8 @@
 
 #include "platform/palette.h"
 #include "replay.h"
-#include "support/rig.h"
 #include "script.h"
+#include "support/rig.h"
 
 namespace brindell::testing {
 namespace {
@@ -75,13 +75,23 @@ TEST(ReplayScript, MalformedScriptsNameTheirLine) {
     const char* script;
     int line;
   } cases[] = {
-      {"\"abc", 1}, {"\"ok\"\n<Nope>", 2}, {"\n\nwait soon", 3}, {"gap -5", 1},
-      {"jump", 1},  {"\"a\\n\"", 1},       {"shot", 1},          {"<Enter", 1},
+      {"\"abc", 1},
+      {"\"ok\"\n<Nope>", 2},
+      {"\n\nwait soon", 3},
+      {"gap -5", 1},
+      {"jump", 1},
+      {"\"a\\n\"", 1},
+      {"shot", 1},
+      {"<Enter", 1},
       // An unclosed '<' is refused on its own line, not matched with a later '>'.
       {"\"a\" <Enter\n<Esc>", 1},
       // Every wait and gap, and the script as a whole, stay within a virtual day.
-      {"wait 9223372036854775807", 1}, {"wait 99999999999", 1}, {"\ngap 86400001", 2},
-      {"wait 86400000\nwait 1", 2}, {"wait 86400000 \"a\"", 1}, {"gap 86400000 \"ab\"", 1},
+      {"wait 9223372036854775807", 1},
+      {"wait 99999999999", 1},
+      {"\ngap 86400001", 2},
+      {"wait 86400000\nwait 1", 2},
+      {"wait 86400000 \"a\"", 1},
+      {"gap 86400000 \"ab\"", 1},
   };
   for (const auto& c : cases) {
     ScriptError error;
@@ -145,7 +155,7 @@ TEST(Replay, AShotOfTheTitleScreenHoldsItsColourNumbers) {
   int red = 0, green = 0;
   for (int y = 140; y < 154; ++y)
     for (int x = 192; x < 256; ++x) (at(x, y) == 4 ? red : at(x, y) == 2 ? green : red) += at(x, y) != 0;
-  EXPECT_GT(red, 0);    // the name's first letter
+  EXPECT_GT(red, 0);  // the name's first letter
   EXPECT_GT(green, red);
   EXPECT_EQ(readShot(run.dir / "end.png").size(), 640u * 350u);
   EXPECT_NE(run.trace().find(" stopped\n"), std::string::npos);
@@ -212,21 +222,22 @@ TEST(Replay, TheWavHoldsTheNotesAtTheirTimesAndPitches) {
   const std::string wav{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GT(wav.size(), 44u);
   auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8 |
-                                      static_cast<unsigned char>(wav[at + 2]) << 16 |
-                                      static_cast<unsigned char>(wav[at + 3]) << 24);
+    return static_cast<std::uint32_t>(
+        static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8 |
+        static_cast<unsigned char>(wav[at + 2]) << 16 | static_cast<unsigned char>(wav[at + 3]) << 24);
   };
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(u32(20) & 0xffff, 1u);   // PCM
-  EXPECT_EQ(u32(22) & 0xffff, 1u);   // mono
+  EXPECT_EQ(u32(20) & 0xffff, 1u);  // PCM
+  EXPECT_EQ(u32(22) & 0xffff, 1u);  // mono
   EXPECT_EQ(u32(24), 48'000u);
   EXPECT_EQ(u32(34) & 0xffff, 16u);
   EXPECT_EQ(wav.substr(36, 4), "data");
   ASSERT_EQ(u32(40), wav.size() - 44);
   std::vector<int> samples;
   for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
-    samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) | static_cast<unsigned char>(wav[i + 1]) << 8));
+    samples.push_back(
+        static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) | static_cast<unsigned char>(wav[i + 1]) << 8));
   const std::string text = run.trace();
   const long endMs = std::atol(text.c_str() + text.rfind('\n', text.size() - 2) + 1);
   EXPECT_NEAR(static_cast<double>(samples.size()), 48.0 * static_cast<double>(endMs), 48.0);  // the whole run
@@ -241,7 +252,8 @@ TEST(Replay, TheWavHoldsTheNotesAtTheirTimesAndPitches) {
     double length = 0;
     if (std::sscanf(line.c_str(), "%ld tone %d %lf", &ms, &hz, &length) != 3) continue;
     ++tones;
-    const auto from = static_cast<std::size_t>((static_cast<double>(ms) + 1) * 48), to = from + static_cast<std::size_t>((length - 2) * 48);
+    const auto from = static_cast<std::size_t>((static_cast<double>(ms) + 1) * 48),
+               to = from + static_cast<std::size_t>((length - 2) * 48);
     ASSERT_LT(to, samples.size());
     EXPECT_EQ(samples[from - 49], 0) << "silent before the note at " << ms;
     int crossings = 0;

@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view kMusicPause = "mfc64mb";
 
 // The entries the strings give when read in turn, as the player reads them.
-std::vector<music::Entry> entriesOf(const std::vector<std::string>& strings, std::vector<std::size_t>* thirdLast = nullptr) {
+std::vector<music::Entry> entriesOf(const std::vector<std::string>& strings,
+                                    std::vector<std::size_t>* thirdLast = nullptr) {
   music::PlayerSettings settings;
   std::vector<music::Entry> all;
   for (const std::string& text : strings) {

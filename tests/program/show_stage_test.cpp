@@ -16,12 +16,12 @@ TEST(ShowStage, ShowsItsScreenResetsTheSoundAndLeavesOnSOrQFromEitherLoop) {
     std::string key;
     std::int16_t result;
   };
-  for (const Case& c : {Case{false, "s", kFinished}, Case{false, "Q", kQuit}, Case{true, "S", kFinished},
-                        Case{true, "q", kQuit}}) {
+  for (const Case& c :
+       {Case{false, "s", kFinished}, Case{false, "Q", kQuit}, Case{true, "S", kFinished}, Case{true, "q", kQuit}}) {
     SCOPED_TRACE(c.key + (c.lights ? " with a light" : " without lights"));
     ShowRig r;
     r.machine.fillBox(0, 60, 232, 310, 9);  // the last stage's menu
-    setSoundOff(r.program, 1);  // as F1 leaves it
+    setSoundOff(r.program, 1);              // as F1 leaves it
     r.state().loopsPerSecond = 10'000;
     if (c.lights) r.addLight(400, 200, 40, 40);
     r.type("<,>.x");  // none of them makes a sound
@@ -91,19 +91,19 @@ TEST(ShowStage, PollsPerLightFollowTheDelay) {
     int polls;
   };
   const Case cases[] = {
-      {10'000, "", 21},            // 19.53
-      {10'496, "", 21},            // 20.5 goes to 20
-      {11'008, "", 23},            // 21.5 goes to 22
-      {10'000, ">", 40},           // 256: 39.06
+      {10'000, "", 21},   // 19.53
+      {10'496, "", 21},   // 20.5 goes to 20
+      {11'008, "", 23},   // 21.5 goes to 22
+      {10'000, ">", 40},  // 256: 39.06
       {10'000, ".", 40},
-      {10'000, "<", 11},           // 1024: 9.77
+      {10'000, "<", 11},  // 1024: 9.77
       {10'000, ",", 11},
-      {10'000, "<<<<<<<<<<", 2},   // stops at 8192: 1.22
-      {1'024, "<", 3},             // 1024 is not below 1024: stays at 512
+      {10'000, "<<<<<<<<<<", 2},  // stops at 8192: 1.22
+      {1'024, "<", 3},            // 1024 is not below 1024: stays at 512
       {1'025, "<", 2},
-      {100, ">>>>>>>", 26},        // 4
-      {100, ">>>>>>>>>>", 51},     // stops at 2
-      {0, "", 1},                  // at least one poll
+      {100, ">>>>>>>", 26},     // 4
+      {100, ">>>>>>>>>>", 51},  // stops at 2
+      {0, "", 1},               // at least one poll
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.loopsPerSecond) + " after \"" + c.keys + "\"");

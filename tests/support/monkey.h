@@ -30,7 +30,7 @@ struct MonkeyReport {
   int otherEnds = 0;         // runs that ended with another status
   int lowestFlashCount = 0;  // over every check
   int highestFlashCount = 0;
-  std::string errors;        // what the error trap wrote: empty unless something failed
+  std::string errors;  // what the error trap wrote: empty unless something failed
   bool answeredAtEnd = false;
   std::set<std::string, std::less<>> stagesSeen;  // where the checks found the program
 };
@@ -53,8 +53,8 @@ inline MonkeyReport runMonkey(const std::filesystem::path& dataFile, std::uint32
   namespace fs = std::filesystem;
   // The program works deep inside a folder of its own, so that the layout
   // dialogs, going up a level at a time, only ever write inside it.
-  const fs::path root = fs::temp_directory_path() / ("brindell-monkey-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(seed));
+  const fs::path root =
+      fs::temp_directory_path() / ("brindell-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
   const fs::path dir = root / "a/b/c/d/e/f/g/h/trees";
   fs::remove_all(root);
   fs::create_directories(dir);

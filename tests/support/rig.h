@@ -33,7 +33,8 @@ inline std::string readText(const Screen& s, int row, int column, int length) {
     for (int y = 0; y < kCellHeight; ++y)
       for (int x = 0; x < kCellWidth; ++x)
         if (s.pixel((c - 1) * 8 + x, (row - 1) * 14 + y) != 0)
-          cell[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
+          cell[static_cast<std::size_t>(y)] =
+              static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
     char found = '?';
     for (unsigned ch = 0x20; ch < 0x7f && found == '?'; ++ch)
       if (glyphFor(static_cast<unsigned char>(ch)) == cell) found = static_cast<char>(ch);
@@ -70,9 +71,7 @@ struct Rig {
     try {
       stage(program);
       return true;
-    } catch (const RunStopped&) {
-      return false;
-    }
+    } catch (const RunStopped&) { return false; }
   }
 
   std::string text(int row, int column, int length) const { return readText(machine.screen(), row, column, length); }

@@ -18,8 +18,8 @@ struct ShowRig : Rig {
   // Records a light and draws it lit, as the flashing-light stage leaves it.
   void addLight(int x, int y, std::int16_t countdown, std::int16_t period, std::int16_t image = kYellow) {
     State& s = state();
-    s.FlashTable[static_cast<std::size_t>(s.flashCount++)] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                                                               image, countdown, period};
+    s.FlashTable[static_cast<std::size_t>(s.flashCount++)] = {static_cast<std::int16_t>(x),
+                                                              static_cast<std::int16_t>(y), image, countdown, period};
     machine.put(x, y, s.ImageBank, static_cast<std::size_t>(image), PutMode::Replace);
   }
   // Whether the 9 x 9 block at (x, y) is exactly the picture.

@@ -90,7 +90,8 @@ std::optional<Drawing> readDrawing(const std::filesystem::path& artDir, const st
     std::string key;
     words >> key;
     if (key == "size") {
-      if (!(words >> d.width >> d.height) || d.width < 1 || d.height < 1) fail("size needs a width and a height of at least 1");
+      if (!(words >> d.width >> d.height) || d.width < 1 || d.height < 1)
+        fail("size needs a width and a height of at least 1");
       sized = true;
     } else if (key == "variant") {
       std::string name;
@@ -106,7 +107,8 @@ std::optional<Drawing> readDrawing(const std::filesystem::path& artDir, const st
       d.generator = g;
     } else if (key == "seed") {
       long long seed = -1;
-      if (!d.generator || !(words >> seed) || seed < 0 || seed > 0xffffffffLL) fail("seed needs a generator and a number 0..4294967295");
+      if (!d.generator || !(words >> seed) || seed < 0 || seed > 0xffffffffLL)
+        fail("seed needs a generator and a number 0..4294967295");
       else d.generator->seed = static_cast<std::uint32_t>(seed);
     } else if (key == "pixels") {
       if (!sized) fail("pixels before size");
@@ -122,7 +124,8 @@ std::optional<Drawing> readDrawing(const std::filesystem::path& artDir, const st
     return std::nullopt;
   }
   if (!d.generator && row != d.height) {
-    problems.add(file, "source", "has " + std::to_string(row) + " pixel rows, its size says " + std::to_string(d.height));
+    problems.add(file, "source",
+                 "has " + std::to_string(row) + " pixel rows, its size says " + std::to_string(d.height));
     return std::nullopt;
   }
   return d;

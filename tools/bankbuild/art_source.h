@@ -30,16 +30,16 @@ struct Generator {
 struct Drawing {
   std::string file;  // relative to the art folder, for messages
   int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;      // colour numbers, row by row
-  std::optional<Generator> generator;    // set for a generated picture
+  std::vector<std::uint8_t> pixels;    // colour numbers, row by row
+  std::optional<Generator> generator;  // set for a generated picture
   std::map<std::string, Variant> variants;
 };
 
 struct CatalogueLine {
   int line = 0;
   long index = 0;
-  std::string drawing;   // file relative to the art folder
-  std::string variant;   // empty: as drawn
+  std::string drawing;  // file relative to the art folder
+  std::string variant;  // empty: as drawn
 };
 
 // Read a drawing or generator source; nullopt (with problems noted) if broken.

@@ -15,7 +15,8 @@ std::vector<Picture> assemble(const std::filesystem::path& artDir, Problems& pro
   std::map<std::string, std::optional<Drawing>> drawings;  // each file read once
   for (const CatalogueLine& line : readCatalogue(artDir / "catalogue.txt", problems)) {
     auto found = drawings.find(line.drawing);
-    if (found == drawings.end()) found = drawings.emplace(line.drawing, readDrawing(artDir, line.drawing, problems)).first;
+    if (found == drawings.end())
+      found = drawings.emplace(line.drawing, readDrawing(artDir, line.drawing, problems)).first;
     if (!found->second) continue;  // already reported
     Drawing& d = *found->second;
     const std::string where = "catalogue.txt:" + std::to_string(line.line);

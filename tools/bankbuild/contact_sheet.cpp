@@ -50,9 +50,7 @@ int scaleFor(const cat::Picture& p) {
   return 5;
 }
 
-std::string caption(const cat::Picture& p) {
-  return p.variant.empty() ? std::string(p.kind) : std::string(p.variant);
-}
+std::string caption(const cat::Picture& p) { return p.variant.empty() ? std::string(p.kind) : std::string(p.variant); }
 
 }  // namespace
 

@@ -53,8 +53,14 @@ class Canvas {
       plot(x1, y1, step++ >= tipFrom ? tip : base);
       if (x1 == x2 && y1 == y2) break;
       const int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x1 += sx; }
-      if (e2 <= dx) { err += dx; y1 += sy; }
+      if (e2 >= dy) {
+        err += dy;
+        x1 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y1 += sy;
+      }
     }
   }
   std::vector<std::uint8_t> take() { return std::move(px_); }
@@ -109,7 +115,7 @@ void spray(Canvas& c, Rng& rng, const Layer& layer, int x0, int y0, int dir, int
     const int px = x >> 6, py = toRow(y);
     const int bulge = 4 * t * (steps - t) * 100 / (steps * steps);  // 0 at the ends, 100 mid-way
     const int hang = std::max(1, layer.hang * (30 + 70 * bulge / 100) / 100 + rng.between(-2, 1));
-    if (rng.chance(12)) continue;  // a little air between needles
+    if (rng.chance(12)) continue;                                // a little air between needles
     const int lean = dir * rng.between(hang / 4, hang * 2 / 3);  // swept forwards
     const int ex = px + lean, ey = py + hang;
     const std::uint8_t first = rng.chance(layer.litPercent) ? layer.top : layer.body;

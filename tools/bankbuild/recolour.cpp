@@ -7,7 +7,8 @@ std::vector<std::uint8_t> recolour(const std::vector<std::uint8_t>& pixels, int 
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int fromX = v.mirror ? width - 1 - x : x, fromY = v.flip ? height - 1 - y : y;
-      out[static_cast<std::size_t>(y * width + x)] = v.map[pixels[static_cast<std::size_t>(fromY * width + fromX)] & 15u];
+      out[static_cast<std::size_t>(y * width + x)] =
+          v.map[pixels[static_cast<std::size_t>(fromY * width + fromX)] & 15u];
     }
   }
   return out;

@@ -52,7 +52,8 @@ void checkShape(const Picture& p, const cat::Picture& entry, const std::string& 
   switch (entry.fit) {
     case cat::Fit::Exact:
       if (p.width != entry.width || p.height != entry.height)
-        problems.add(name, "exact size", "is " + size(p.width, p.height) + ", must be " + size(entry.width, entry.height));
+        problems.add(name, "exact size",
+                     "is " + size(p.width, p.height) + ", must be " + size(entry.width, entry.height));
       break;
     case cat::Fit::Within:
       if (p.width > entry.width || p.height > entry.height)
@@ -60,15 +61,15 @@ void checkShape(const Picture& p, const cat::Picture& entry, const std::string& 
       break;
     case cat::Fit::RowMarker:
       if (p.width > entry.width)
-        problems.add(name, "marker size", "is " + std::to_string(p.width) + " wide, at most " +
-                                              std::to_string(entry.width) + " allowed");
+        problems.add(name, "marker size",
+                     "is " + std::to_string(p.width) + " wide, at most " + std::to_string(entry.width) + " allowed");
       if (!rowBlack(p, 0) || !rowBlack(p, p.height - 1))
         problems.add(name, "marker edge", "its first and last rows must be black, or moving it leaves a trace");
       break;
     case cat::Fit::WidthMarker:
       if (p.height > entry.height)
-        problems.add(name, "marker size", "is " + std::to_string(p.height) + " tall, at most " +
-                                              std::to_string(entry.height) + " allowed");
+        problems.add(name, "marker size",
+                     "is " + std::to_string(p.height) + " tall, at most " + std::to_string(entry.height) + " allowed");
       if (!columnBlack(p, 0) || !columnBlack(p, p.width - 1))
         problems.add(name, "marker edge", "its first and last columns must be black, or moving it leaves a trace");
       break;
@@ -103,18 +104,21 @@ void checkRules(const std::vector<Picture>& pictures, Problems& problems) {
     const std::string name = describe(p, entry);
     checkShape(p, *entry, name, problems);
     if (recordEnd(p) > static_cast<long>(cat::slotEnd(pos)))
-      problems.add(name, "slot", "takes words " + std::to_string(p.index) + ".." + std::to_string(recordEnd(p) - 1) +
-                                     ", its slot ends at " + std::to_string(cat::slotEnd(pos) - 1));
+      problems.add(name, "slot",
+                   "takes words " + std::to_string(p.index) + ".." + std::to_string(recordEnd(p) - 1) +
+                       ", its slot ends at " + std::to_string(cat::slotEnd(pos) - 1));
     if (entry->index == cat::kTexture &&
         (p.width != cat::kTextureWidth || p.height != cat::kTextureHeight || recordEnd(p) != cat::kLastPictureWord + 1))
-      problems.add(name, "texture", "must be " + size(cat::kTextureWidth, cat::kTextureHeight) + " and fill words " +
-                                        std::to_string(cat::kTexture) + ".." + std::to_string(cat::kLastPictureWord));
+      problems.add(name, "texture",
+                   "must be " + size(cat::kTextureWidth, cat::kTextureHeight) + " and fill words " +
+                       std::to_string(cat::kTexture) + ".." + std::to_string(cat::kLastPictureWord));
   }
 
   // Neighbours in the bank: no overlaps, and exact spacing in the exact part.
   std::vector<const Picture*> byIndex;
   for (const Picture& p : pictures) byIndex.push_back(&p);
-  std::stable_sort(byIndex.begin(), byIndex.end(), [](const Picture* a, const Picture* b) { return a->index < b->index; });
+  std::stable_sort(byIndex.begin(), byIndex.end(),
+                   [](const Picture* a, const Picture* b) { return a->index < b->index; });
   for (std::size_t i = 0; i < byIndex.size(); ++i) {
     const Picture& p = *byIndex[i];
     std::size_t pos = 0;
@@ -124,12 +128,12 @@ void checkRules(const std::vector<Picture>& pictures, Problems& problems) {
     if (i + 1 == byIndex.size()) continue;
     const Picture& next = *byIndex[i + 1];
     if (recordEnd(p) > next.index)
-      problems.add(name, "overlap", "runs to word " + std::to_string(recordEnd(p) - 1) + ", into picture " +
-                                        std::to_string(next.index));
+      problems.add(name, "overlap",
+                   "runs to word " + std::to_string(recordEnd(p) - 1) + ", into picture " + std::to_string(next.index));
     else if (p.index >= cat::kExactFrom && next.index - recordEnd(p) != static_cast<long>(cat::kSpareWords))
-      problems.add(name, "spare words", "leaves " + std::to_string(next.index - recordEnd(p)) +
-                                            " words before picture " + std::to_string(next.index) + ", must be " +
-                                            std::to_string(cat::kSpareWords));
+      problems.add(name, "spare words",
+                   "leaves " + std::to_string(next.index - recordEnd(p)) + " words before picture " +
+                       std::to_string(next.index) + ", must be " + std::to_string(cat::kSpareWords));
   }
 }
 

@@ -144,7 +144,8 @@ void render(Screen& s, std::span<const std::int16_t> bank, const Scene& scene) {
   foliage(s, bank, outline, scene.fill);
   s.put(cat::kStandCorner.x, cat::kStandCorner.y, bank, static_cast<std::size_t>(scene.stand), PutMode::Replace);
   s.fillBox(cat::kTopperBoxLeft, topRow + cat::kTopperBoxTop, cat::kTopperBoxRight, topRow + cat::kTopperBoxBottom, 0);
-  s.put(scene.topper.x, topRow + scene.topper.below, bank, static_cast<std::size_t>(scene.topper.image), scene.topper.mode);
+  s.put(scene.topper.x, topRow + scene.topper.below, bank, static_cast<std::size_t>(scene.topper.image),
+        scene.topper.mode);
   Placer placer(outline, scene.seed);
   decorate(s, bank, placer);
 }

@@ -67,9 +67,7 @@ int main() {
     brindell::demo::ToneHost host(sdl);
     Machine machine(host);
     run(sdl, host, machine);
-  } catch (const brindell::ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception& e) {
+  } catch (const brindell::ProgramEnd& end) { return end.status; } catch (const std::exception& e) {
     std::fprintf(stderr, "brindell-demo: %s\n", e.what());
     return 1;
   }

@@ -12,10 +12,9 @@ constexpr int kTrackY = 284;
 constexpr int kTrackRight = 632;
 
 constexpr std::array<std::pair<int, const char*>, 23> kExtended = {{
-    {59, "F1"},  {60, "F2"},  {61, "F3"},  {62, "F4"},   {63, "F5"},   {64, "F6"},  {65, "F7"},
-    {66, "F8"},  {67, "F9"},  {68, "F10"}, {133, "F11"}, {134, "F12"}, {72, "Up"},  {80, "Down"},
-    {75, "Left"}, {77, "Right"}, {71, "Home"}, {79, "End"}, {73, "PgUp"}, {81, "PgDn"}, {82, "Ins"},
-    {83, "Del"}, {76, "keypad 5"},
+    {59, "F1"},   {60, "F2"},  {61, "F3"},   {62, "F4"},   {63, "F5"},  {64, "F6"},   {65, "F7"},       {66, "F8"},
+    {67, "F9"},   {68, "F10"}, {133, "F11"}, {134, "F12"}, {72, "Up"},  {80, "Down"}, {75, "Left"},     {77, "Right"},
+    {71, "Home"}, {79, "End"}, {73, "PgUp"}, {81, "PgDn"}, {82, "Ins"}, {83, "Del"},  {76, "keypad 5"},
 }};
 
 std::string pad(std::string text, std::size_t width) {

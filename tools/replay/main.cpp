@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::cout << kUsage << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen;\n"
-                           "see brindell(6).\n";
+    std::cout << kUsage
+              << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen;\n"
+                 "see brindell(6).\n";
     return 0;
   }
   for (int i = 1; i < argc; ++i) {
@@ -53,8 +54,7 @@ int main(int argc, char** argv) {
         const long scale = std::strtol(v, &end, 10);
         if (*end || scale < 1 || scale > 8) return usage();
         options.scale = static_cast<int>(scale);
-      }
-      else if (arg == "--after") {
+      } else if (arg == "--after") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);
         // At most a virtual day, as for the script's own waits; this also

@@ -61,8 +61,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   // then again as the run goes, a batch of events at a time.
   {
     ScriptReader check(options.script);
-    for (ScriptEvent e; check.next(e);) {
-    }
+    for (ScriptEvent e; check.next(e);) {}
     if (const auto& error = check.error()) {
       errors << options.scriptName << ":" << error->line << ": " << error->message << "\n";
       return 2;
@@ -100,9 +99,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   try {
     status = brindellMain(machine, options.dataFolder);
     ending = "end " + std::to_string(status);
-  } catch (const RunStopped&) {
-    ending = "stopped";
-  }
+  } catch (const RunStopped&) { ending = "stopped"; }
   const std::int64_t endMs = machine.elapsed() / 1000;
   if (options.shot) shotsOk = writeShot(machine.screen(), *options.shot, options.scale, errors) && shotsOk;
   if (options.trace) writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending);

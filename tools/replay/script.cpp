@@ -16,14 +16,14 @@ struct NamedToken {
 };
 
 constexpr std::array<NamedToken, 26> kKeyNames = {{
-    {"Enter", NamedKey::Enter}, {"Esc", NamedKey::Escape},     {"Backspace", NamedKey::Backspace},
-    {"Tab", NamedKey::Tab},     {"F1", NamedKey::F1},          {"F2", NamedKey::F2},
-    {"F3", NamedKey::F3},       {"F4", NamedKey::F4},          {"F5", NamedKey::F5},
-    {"F6", NamedKey::F6},       {"F7", NamedKey::F7},          {"F8", NamedKey::F8},
-    {"F9", NamedKey::F9},       {"F10", NamedKey::F10},        {"F11", NamedKey::F11},
-    {"F12", NamedKey::F12},     {"Up", NamedKey::Up},          {"Down", NamedKey::Down},
-    {"Left", NamedKey::Left},   {"Right", NamedKey::Right},    {"Home", NamedKey::Home},
-    {"End", NamedKey::End},     {"PgUp", NamedKey::PageUp},    {"PgDn", NamedKey::PageDown},
+    {"Enter", NamedKey::Enter}, {"Esc", NamedKey::Escape},  {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},     {"F1", NamedKey::F1},       {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},       {"F4", NamedKey::F4},       {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},       {"F7", NamedKey::F7},       {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},       {"F10", NamedKey::F10},     {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},     {"Up", NamedKey::Up},       {"Down", NamedKey::Down},
+    {"Left", NamedKey::Left},   {"Right", NamedKey::Right}, {"Home", NamedKey::Home},
+    {"End", NamedKey::End},     {"PgUp", NamedKey::PageUp}, {"PgDn", NamedKey::PageDown},
     {"Ins", NamedKey::Insert},  {"Del", NamedKey::Delete},
 }};
 
@@ -86,7 +86,9 @@ bool ScriptReader::advance(std::int64_t micros) {
   return true;
 }
 
-void ScriptReader::press(ScriptEvent& event, std::string key) { event = {ScriptEvent::Kind::Key, now_, std::move(key)}; }
+void ScriptReader::press(ScriptEvent& event, std::string key) {
+  event = {ScriptEvent::Kind::Key, now_, std::move(key)};
+}
 
 bool ScriptReader::quoted(ScriptEvent& event) {
   if (pos_ >= text_.size()) {

@@ -72,7 +72,13 @@ MusicReader::Step MusicReader::next() {
     int n = 0;
     bool present = false;
     switch (command) {
-      case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': {
+      case 'a':
+      case 'b':
+      case 'c':
+      case 'd':
+      case 'e':
+      case 'f':
+      case 'g': {
         const char letter = command;
         int semitone = kLetterSemitone[static_cast<std::size_t>(letter - 'a')];
         if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '#')) {

@@ -52,8 +52,7 @@ bool writePng(const std::string& path, int width, int height, int bitDepth, int 
 
 }  // namespace
 
-bool writePalettePng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels) {
+bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
   const auto setUp = [](png_structp png, png_infop info) {
     std::vector<png_color> colours;

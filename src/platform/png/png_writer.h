@@ -10,8 +10,7 @@ namespace brindell {
 
 // pixels: width * height colour numbers 0..15, row by row. Returns false,
 // leaving no partial file behind, when the file cannot be written.
-bool writePalettePng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels);
+bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels);
 // pixels: width * height colours 0x00RRGGBB, row by row; 8 bits a channel.
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels);
 

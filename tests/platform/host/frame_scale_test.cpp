@@ -17,7 +17,6 @@ TEST(FrameGeometry, FrameKeepsFourByThreeWithBarsAndTheFirstWindowFitsTheDesktop
   EXPECT_EQ(frameIn(1280, 1200), (FrameRect{0, 120, 1280, 960}));   // bars above and below
   EXPECT_EQ(frameIn(641, 481), (FrameRect{0, 0, 641, 480}));
 
-
   EXPECT_EQ(sharpFactors({640, 350}, {1280, 960}), (FrameSize{2, 3}));
   EXPECT_EQ(sharpFactors({640, 350}, {320, 240}), (FrameSize{1, 1}));
 }
@@ -29,11 +28,9 @@ TEST(WindowSizes, TheLargest4by3ThatFitsComfortablyAndAReadableMinimumAtTheDeskt
     WindowSizes expected;
   } cases[] = {
       {3840, 2100, 2.0, {{2520, 1890}, {1280, 960}}},  // a 4K screen at twice the size
-      {3840, 2100, 1.0, {{2520, 1890}, {640, 480}}},
-      {2560, 1400, 1.0, {{1680, 1260}, {640, 480}}},
-      {1920, 1040, 1.5, {{1248, 936}, {960, 720}}},
-      {1366, 700, 1.0, {{840, 630}, {640, 480}}},     // a laptop
-      {600, 400, 1.0, {{533, 399}, {533, 399}}},      // smaller than readable: all there is
+      {3840, 2100, 1.0, {{2520, 1890}, {640, 480}}},  {2560, 1400, 1.0, {{1680, 1260}, {640, 480}}},
+      {1920, 1040, 1.5, {{1248, 936}, {960, 720}}},   {1366, 700, 1.0, {{840, 630}, {640, 480}}},  // a laptop
+      {600, 400, 1.0, {{533, 399}, {533, 399}}},  // smaller than readable: all there is
       {1366, 700, 2.0, {{933, 699}, {933, 699}}},
   };
   for (const Case& c : cases)
@@ -46,19 +43,19 @@ TEST(WindowSizes, TheDesktopScaleComesFromGdkScaleOrXftDpi) {
     const char* resources;
     double scale;
   } cases[] = {
-      {"2", "Xft.dpi:\t96\n", 2.0},
-      {nullptr, "Xcursor.size:\t24\nXft.dpi:\t144\n", 1.5},
-      {"", "Xft.dpi: 192\n", 2.0},
-      {nullptr, "", 1.0},
-      {"zero", "Xft.dpi:\tlots\n", 1.0},
-      {nullptr, "Other.Xft.dpi:\t192\n", 1.0},
+      {"2", "Xft.dpi:\t96\n", 2.0},      {nullptr, "Xcursor.size:\t24\nXft.dpi:\t144\n", 1.5},
+      {"", "Xft.dpi: 192\n", 2.0},       {nullptr, "", 1.0},
+      {"zero", "Xft.dpi:\tlots\n", 1.0}, {nullptr, "Other.Xft.dpi:\t192\n", 1.0},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(desktopScale(c.gdkScale, c.resources), c.scale) << (c.gdkScale ? c.gdkScale : "-") << " " << c.resources;
+    EXPECT_DOUBLE_EQ(desktopScale(c.gdkScale, c.resources), c.scale)
+        << (c.gdkScale ? c.gdkScale : "-") << " " << c.resources;
 }
 
 TEST(FrameScale, TapsStayInRangeInOrderAndMissNoSourcePixel) {
-  struct Case { int source, out; } cases[] = {{350, 960}, {640, 1280}, {640, 1440}, {350, 1080}, {350, 240}, {640, 333}};
+  struct Case {
+    int source, out;
+  } cases[] = {{350, 960}, {640, 1280}, {640, 1440}, {350, 1080}, {350, 240}, {640, 333}};
   for (const auto& c : cases) {
     const int factor = sharpFactors({c.source, c.source}, {c.out, c.out}).w;
     const auto taps = axisTaps(c.source, factor, c.out);
@@ -133,9 +130,7 @@ TEST(FrameScale, RedrawingTheChangedRowsMatchesAWholeDraw) {
   EXPECT_NEAR(drawn.last, 209.0 * kH / kScreenHeight, 2);
   for (int y = 0; y < kH; ++y) {
     const bool same = std::equal(before.begin() + y * kW, before.begin() + (y + 1) * kW, whole.begin() + y * kW);
-    if (!same) {
-      EXPECT_TRUE(y >= drawn.first && y <= drawn.last) << y;
-    }
+    if (!same) { EXPECT_TRUE(y >= drawn.first && y <= drawn.last) << y; }
   }
   EXPECT_TRUE(scaler.drawRows(pixels, palette, partial.data(), kW, 1, 0).empty());
 }

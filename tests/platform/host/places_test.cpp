@@ -14,9 +14,8 @@ namespace fs = std::filesystem;
 
 // A home folder with an installed program, in a fresh temporary folder.
 struct Tree {
-  fs::path root = fs::temp_directory_path() /
-                  ("brindell-places-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root = fs::temp_directory_path() / ("brindell-places-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::path home = root / "home";
   fs::path bin = root / "usr/bin";
   fs::path data = root / "usr/share/brindell";
@@ -65,8 +64,9 @@ TEST(Places, StartedInTheHomeFolderItWorksInBrindellInTheDocumentsFolder) {
 
   fs::create_directories(t.home / ".config");
   fs::create_directories(t.home / "Dokumente");
-  Tree::touch(t.home / ".config/user-dirs.dirs",
-              "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"/srv/pics\"\n");
+  Tree::touch(
+      t.home / ".config/user-dirs.dirs",
+      "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"/srv/pics\"\n");
   EXPECT_EQ(t.find(t.home).folder, t.home / "Dokumente/Brindell");
   EXPECT_EQ(xdgUserDir("PICTURES", t.env()), fs::path("/srv/pics"));
   EXPECT_FALSE(xdgUserDir("MUSIC", t.env()));
@@ -85,7 +85,8 @@ TEST(Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs) {
     const char* userDirs;
     std::optional<fs::path> expected;
   } cases[] = {
-      {nullptr, "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+      {nullptr,
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
        t.home / "Bilder"},
       {nullptr, "XDG_PICTURES_DIR=\"/data/pictures\"\n", fs::path("/data/pictures")},
       {"/srv/shots", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", fs::path("/srv/shots")},

@@ -79,17 +79,16 @@ TEST(MusicReader, NotesAndRestsBecomeQueueEntries) {
       {"o2a", {{175, 440, true}, {25, 0, false}}},
       {"o2c", {{175, 262, true}, {25, 0, false}}},
       {"o0c", {{175, 65, true}, {25, 0, false}}},
-      {"c0", {{175, 1047, true}, {25, 0, false}}},  // 0 is the default length
+      {"c0", {{175, 1047, true}, {25, 0, false}}},   // 0 is the default length
       {"o2a-", {{175, 415, true}, {25, 0, false}}},  // the g sharp of the same octave
-      {"f+ f# g-", {{175, 1480, true}, {25, 0, false}, {175, 1480, true}, {25, 0, false},
-                    {175, 1480, true}, {25, 0, false}}},
+      {"f+ f# g-",
+       {{175, 1480, true}, {25, 0, false}, {175, 1480, true}, {25, 0, false}, {175, 1480, true}, {25, 0, false}}},
       {"n1", {{175, 65, true}, {25, 0, false}}},
       {"n84", {{175, 7902, true}, {25, 0, false}}},
       {"n34", {{175, 440, true}, {25, 0, false}}},
       {"o6 > c o0 < c", {{175, 4186, true}, {25, 0, false}, {175, 65, true}, {25, 0, false}}},
       {"t255 l64 c", {{4, 1047, true}}},  // 5 units: 4 sounding, no silent part
-      {"ml c ms c mn c", {{200, 1047, true}, {150, 1047, true}, {50, 0, false},
-                          {175, 1047, true}, {25, 0, false}}},
+      {"ml c ms c mn c", {{200, 1047, true}, {150, 1047, true}, {50, 0, false}, {175, 1047, true}, {25, 0, false}}},
       {"MB T60 L2 O3 E", {{700, 659, true}, {100, 0, false}}},
       {"", {}},
       {"  t120  ", {}},
@@ -118,11 +117,10 @@ TEST(MusicReader, FaultsStopTheStringAtTheFaultyCommand) {
     std::size_t at;
     std::size_t entriesBefore;
   } cases[] = {
-      {"b+", 0, 0},  {"c e#", 2, 2}, {"c-", 0, 0},   {"f-", 0, 0},    {"l0", 0, 0},
-      {"l65", 0, 0}, {"l", 0, 0},    {"o7", 0, 0},   {"o", 0, 0},     {"t31", 0, 0},
-      {"t256", 0, 0}, {"t", 0, 0},   {"n85", 0, 0},  {"n", 0, 0},     {"c65", 0, 0},
-      {"p0", 0, 0},  {"p65", 0, 0},  {"p", 0, 0},    {"m", 0, 0},     {"mx c", 0, 0},
-      {"c d x e", 4, 4}, {"c 4", 2, 2}, {"c;", 1, 2}, {"l99999999999999", 0, 0},
+      {"b+", 0, 0},  {"c e#", 2, 2}, {"c-", 0, 0},      {"f-", 0, 0},  {"l0", 0, 0},   {"l65", 0, 0},
+      {"l", 0, 0},   {"o7", 0, 0},   {"o", 0, 0},       {"t31", 0, 0}, {"t256", 0, 0}, {"t", 0, 0},
+      {"n85", 0, 0}, {"n", 0, 0},    {"c65", 0, 0},     {"p0", 0, 0},  {"p65", 0, 0},  {"p", 0, 0},
+      {"m", 0, 0},   {"mx c", 0, 0}, {"c d x e", 4, 4}, {"c 4", 2, 2}, {"c;", 1, 2},   {"l99999999999999", 0, 0},
   };
   for (const Case& c : cases) {
     const Read read = readFresh(c.text);

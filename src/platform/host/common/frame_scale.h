@@ -70,12 +70,12 @@ class FrameScaler {
   // Draws colour numbers (row by row) into `out`, 32-bit pixels `pitch`
   // apart from row to row. Each palette entry holds four 8-bit channels in
   // any order.
-  void draw(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
-            std::uint32_t* out, int pitch);
+  void draw(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette, std::uint32_t* out,
+            int pitch);
   // The same for only the output rows that show source rows from..to (a
   // change there); the others are left as they are. Returns the rows drawn.
-  RowSpan drawRows(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
-                   std::uint32_t* out, int pitch, int from, int to);
+  RowSpan drawRows(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette, std::uint32_t* out,
+                   int pitch, int from, int to);
 
  private:
   const std::uint32_t* scaledRow(std::span<const std::uint8_t> pixels, int row,

@@ -77,8 +77,7 @@ std::optional<fs::path> installedData(const fs::path& cwd, const fs::path& exeFo
   return installed;
 }
 
-Places findPlaces(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin,
-                  const Environment& env) {
+Places findPlaces(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin, const Environment& env) {
   Places places{cwd, installedData(cwd, exeFolder, dataFromBin)};
   if (!places.data) return places;
 

@@ -30,7 +30,8 @@ std::filesystem::path screenshotFile(const std::filesystem::path& folder, const 
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &time);
   std::filesystem::path file = folder / (std::string(stamp) + ".png");
-  for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  for (int n = 2; std::filesystem::exists(file); ++n)
+    file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   return file;
 }
 

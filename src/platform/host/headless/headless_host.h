@@ -55,7 +55,10 @@ class HeadlessHost final : public Host {
     terminal_ += text;
     if (echo_) *echo_ << text << std::flush;
   }
-  void errorLine(std::string_view text) override { errors_ += text; errors_ += '\n'; }
+  void errorLine(std::string_view text) override {
+    errors_ += text;
+    errors_ += '\n';
+  }
   void showSoundOff(bool off) override { soundOffShown_ = off; }
   double startTimeOfDay() override { return startTimeOfDay_; }
   void musicPlayed(std::int64_t at, std::string_view music) override {

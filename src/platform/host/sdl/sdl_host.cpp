@@ -47,8 +47,7 @@ SdlHost::SdlHost() {
   start_ = std::chrono::steady_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
   const std::tm t = localTime(seconds);
-  const double fraction =
-      std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(seconds)).count();
+  const double fraction = std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(seconds)).count();
   startTimeOfDay_ = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec + fraction;
 }
 
@@ -68,8 +67,9 @@ void SdlHost::waitUntil(std::int64_t t) {
     const std::int64_t now = this->now();
     keepOwnMoments(now);
     if (now >= t || woken_ || !pending_.empty()) return;
-    const WakePlan plan = planWake(now, t, {titleResetAt_ >= 0 ? std::optional(titleResetAt_) : std::nullopt,
-                                            audio_ ? soundRest_.restAt() : std::nullopt});
+    const WakePlan plan = planWake(now, t,
+                                   {titleResetAt_ >= 0 ? std::optional(titleResetAt_) : std::nullopt,
+                                    audio_ ? soundRest_.restAt() : std::nullopt});
     SDL_Event event;
     if (window_ && plan.eventMillis > 0) {
       if (SDL_WaitEventTimeout(&event, plan.eventMillis)) {
@@ -150,7 +150,8 @@ void SdlHost::present(const Screen& screen) {
 }
 
 void SdlHost::saveScreenshot(const Screen& screen) {
-  const std::filesystem::path file = screenshotFile(screenshotFolder(processEnvironment()), localTime(std::time(nullptr)));
+  const std::filesystem::path file =
+      screenshotFile(screenshotFolder(processEnvironment()), localTime(std::time(nullptr)));
   if (writeScreenshot(file, screen, kScreenshotMultiple)) {
     titleNote_ = "saved " + shownPath(file);
   } else {
@@ -214,9 +215,7 @@ void SdlHost::pumpEvents() {
 
 bool SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      closing_ = true;
-      return true;
+    case SDL_QUIT: closing_ = true; return true;
     case SDL_USEREVENT:  // the sound device calls for the program
       return true;
     case SDL_WINDOWEVENT:
@@ -245,11 +244,8 @@ bool SdlHost::handle(const SDL_Event& event) {
       }
       return true;
     }
-    case SDL_TEXTINPUT:
-      keys_.text(event.text.text, pending_);
-      return true;
-    default:
-      return false;
+    case SDL_TEXTINPUT: keys_.text(event.text.text, pending_); return true;
+    default: return false;
   }
 }
 

@@ -209,7 +209,8 @@ void SdlWindow::show(const Screen& screen, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
   if (!surface) return;
   const FrameRect frame = frameIn(surface->w, surface->h);
-  const bool direct = byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
+  const bool direct =
+      byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
   const std::span<const std::uint8_t> pixels = screen.pixels();
 
   if (direct && !whole && surface == shownOn_ && frame == shownFrame_ && shown_.size() == pixels.size()) {
@@ -217,8 +218,8 @@ void SdlWindow::show(const Screen& screen, bool whole) {
     if (source.empty()) return;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* base = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch + frame.x * 4;
-    const RowSpan out = scaler_.drawRows(pixels, colours_, reinterpret_cast<std::uint32_t*>(base),
-                                         surface->pitch / 4, source.first, source.last);
+    const RowSpan out = scaler_.drawRows(pixels, colours_, reinterpret_cast<std::uint32_t*>(base), surface->pitch / 4,
+                                         source.first, source.last);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     shown_.assign(pixels.begin(), pixels.end());
     const SDL_Rect band{frame.x, frame.y + out.first, frame.w, out.last - out.first + 1};

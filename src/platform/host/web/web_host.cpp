@@ -155,10 +155,8 @@ void WebHost::stopAudio() {
 }
 
 void WebHost::renderAudio(float* out, int frames) {
-  if (pull_)
-    pull_->render(out, frames, rate_);
-  else
-    std::fill(out, out + frames, 0.0f);
+  if (pull_) pull_->render(out, frames, rate_);
+  else std::fill(out, out + frames, 0.0f);
 }
 
 // Browsers start sound only after a key or a click. Until then the queue is

@@ -16,9 +16,7 @@ int main() {
     brindell::WebHost host;
     brindell::Machine machine(host, "/layouts");
     status = brindell::brindellMain(machine, "/data");
-  } catch (const brindell::ProgramEnd& end) {
-    status = end.status;
-  }
+  } catch (const brindell::ProgramEnd& end) { status = end.status; }
   web_ended(status);
   return status;
 }
