@@ -78,9 +78,9 @@ test-web: web
 
 # The code's style, as .clang-format describes it; format-check is CI's check.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
-format:
+format: deps
 	@clang-format -i $(SOURCES)
-format-check:
+format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES)
 
 # clang-tidy with the checks of .clang-tidy, over every source the build compiles.
