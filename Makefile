@@ -86,8 +86,8 @@ format-check: deps
 # clang-tidy with the checks of .clang-tidy, over every source the build compiles.
 lint: configure
 	@cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -warnings-as-errors='*' '^$(CURDIR)/(src|tools|tests|bench)/' \
-	  >$(BUILD)/lint.log 2>&1 || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; exit 1; }
+	@run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) '^$(CURDIR)/(src|tools|tests|bench)/' >$(BUILD)/lint.log 2>&1; \
+	if grep -qE 'warning:|error:' $(BUILD)/lint.log; then grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; exit 1; fi
 	@echo "lint: clean"
 
 bench: build

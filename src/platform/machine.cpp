@@ -9,7 +9,7 @@
 
 namespace brindell {
 
-Machine::Machine(Host& host, std::filesystem::path folder)
+Machine::Machine(Host& host, const std::filesystem::path& folder)
     : host_(host), speaker_(std::make_unique<Speaker>()), folder_(folderPath(folder)) {
   emu_ = host_.now();
   quietSince_ = emu_;

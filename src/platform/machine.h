@@ -55,7 +55,7 @@ class Machine final : public KeySink {
   static constexpr std::int64_t kSelfPacedMicros = 60'000'000;
   static constexpr std::size_t kKeyBufferSize = 15;
 
-  explicit Machine(Host& host, std::filesystem::path folder = std::filesystem::current_path());
+  explicit Machine(Host& host, const std::filesystem::path& folder = std::filesystem::current_path());
   ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

@@ -110,11 +110,8 @@ TEST(LayoutFiles, TheNameRuleTakesDigitsCapitalsAndDotsOnly) {
     checkLayoutName(r.program, name);
     EXPECT_EQ(r.state().errorExpected, 1) << name;
   }
-  // "TR\xC9" "E": two literals, so that the E is not read as a hex digit.
-  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X",
-                           "TR\xC9"
-                           "E",
-                           "A_B", "\x7f"}) {  // NOLINT(bugprone-suspicious-missing-comma)
+  // "TR\xC9\x45" is TR, an accented letter, then E.
+  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X", "TR\xC9\x45", "A_B", "\x7f"}) {
     r.state().errorExpected = 1;
     checkLayoutName(r.program, name);
     EXPECT_EQ(r.state().errorExpected, 0) << name;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 fs::path freshFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::temp_directory_path() / ("brindell-" + std::to_string(::getpid()) + "-" + info->name());
+  fs::path dir = fs::temp_directory_path() / ("brindell-" + std::to_string(::getpid()) + "-" + info->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

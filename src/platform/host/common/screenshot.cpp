@@ -48,7 +48,7 @@ std::filesystem::path screenshotFolder(const Environment& env) {
 
 std::string shownPath(const std::filesystem::path& file) {
   const char* home = std::getenv("HOME");
-  const std::string text = file.string();
+  std::string text = file.string();
   if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));
   return text;
 }
