@@ -2,6 +2,7 @@
 // in FlashTable with a random period for the show.
 #include "decorate/decorate_stages.h"
 #include "decorate/lights.h"
+#include "program/countdown.h"
 #include "ui/sounds.h"
 
 namespace brindell {
@@ -14,15 +15,13 @@ constexpr MenuLine kColourLines[] = {
 };
 constexpr Menu kColourMenu = {"Please choose:", 7, 9, 5, kColourLines};
 
-constexpr int kLongestPeriod = 50;
-
 // P keeps the light and records it, while the table has room; a full table
 // takes no more, without a sound.
 void recordLight(Program& p, const Placement& run, const Cursor& c) {
   State& s = p.state;
   if (s.flashCount >= kFlashLights) return;
   keepPicture(p, run, c);
-  const auto period = static_cast<std::int16_t>(static_cast<int>(p.machine.rnd() * kLongestPeriod) + 1);
+  const std::int16_t period = randomCountdown(p.machine);
   s.FlashTable[static_cast<std::size_t>(s.flashCount)] = {c.cursorX, c.cursorY, run.picture, period, period};
   ++s.flashCount;
   clickSound(p);

@@ -2,12 +2,12 @@
 // polls, while the carol refill keeps the background music going.
 #include "show/show_stage.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "assets/catalogue.h"
 #include "platform/keys.h"
+#include "program/countdown.h"
 #include "program/rounding.h"
 #include "ui/frame.h"
 #include "ui/menu.h"
@@ -89,8 +89,6 @@ bool pollKey(Program& p, Show& show) {
   }
   return false;
 }
-
-std::int16_t randomCountdown(Machine& m) { return static_cast<std::int16_t>(std::floor(m.rnd() * 50) + 1); }
 
 // Off when the countdown reaches a quarter of the period, on again at 0. Both
 // put in replace mode, so a light shows over whatever was drawn on it since.
