@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,19 +28,11 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-// A parameterised test's name ends in "/N": one folder, not two.
-std::string flat(std::string name) {
-  std::replace(name.begin(), name.end(), '/', '-');
-  return name;
-}
-
 // A copy of the real art folder to break one thing in, and the builder's run on it.
 class Workspace {
  public:
-  explicit Workspace(const std::string& name)
-      : dir_(fs::temp_directory_path() / ("brindell-bankbuild-" + std::to_string(::getpid()) + "-" + flat(name))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  explicit Workspace(const std::string& name = "work")
+      : dir_(brindell::testing::freshFolder("brindell-bankbuild-" + name)) {
     fs::copy(kArt, art(), fs::copy_options::recursive);
   }
   ~Workspace() { fs::remove_all(dir_); }
@@ -99,7 +93,7 @@ class BrokenSource : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenSource, IsRefusedNamingThePictureAndTheRule) {
   const Broken& b = GetParam();
-  Workspace w(std::string("broken-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Workspace w;
   if (b.fixture[0]) w.replaceFile(b.file, b.fixture);
   else w.replaceText(b.file, b.find, b.with);
   std::ofstream(w.dat()) << "an older bank";  // must not survive a failed build

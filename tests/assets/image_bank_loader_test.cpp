@@ -12,6 +12,7 @@
 
 #include "assets/image_bank.h"
 #include "platform/host/headless/headless_host.h"
+#include "support/temp_folder.h"
 
 namespace brindell {
 namespace {
@@ -30,13 +31,7 @@ constexpr std::int16_t kGuard = 0x5A5A;
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // A parameterised test's name ends in "/N": keep the folder one level deep.
-    std::string name = info->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    dir_ = fs::temp_directory_path() / ("brindell-bank-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = brindell::testing::freshFolder("brindell-bank");
     memory_.guard.fill(kGuard);
   }
   void TearDown() override { fs::remove_all(dir_); }

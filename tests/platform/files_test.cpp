@@ -8,6 +8,7 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/temp_folder.h"
 
 namespace brindell {
 namespace {
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 class MemoryImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("brindell-files-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testing::freshFolder("brindell-files");
     machine = std::make_unique<Machine>(host, dir);
     machine->onError([this](int code) { errors.push_back(code); });
   }

@@ -8,7 +8,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/listing.h"
 #include "platform/machine.h"
-#include "support/rig.h"
+#include "support/temp_folder.h"
 
 namespace brindell {
 namespace {

@@ -7,41 +7,13 @@
 #include <string>
 
 #include "app/brindell.h"
-#include "platform/font.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/keys.h"
+#include "support/temp_folder.h"
 
 namespace brindell::testing {
 
 namespace fs = std::filesystem;
-
-inline fs::path freshFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::temp_directory_path() /
-                 ("brindell-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-// Reads back text from the screen, cell by cell: each cell's lit pixels are
-// matched against the font ('?' where nothing matches).
-inline std::string readText(const Screen& s, int row, int column, int length) {
-  std::string out;
-  for (int c = column; c < column + length; ++c) {
-    Glyph cell{};
-    for (int y = 0; y < kCellHeight; ++y)
-      for (int x = 0; x < kCellWidth; ++x)
-        if (s.pixel((c - 1) * 8 + x, (row - 1) * 14 + y) != 0)
-          cell[static_cast<std::size_t>(y)] =
-              static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
-    char found = '?';
-    for (unsigned ch = 0x20; ch < 0x7f && found == '?'; ++ch)
-      if (glyphFor(static_cast<unsigned char>(ch)) == cell) found = static_cast<char>(ch);
-    out += found;
-  }
-  return out;
-}
 
 inline const fs::path kDataFile = fs::path(BRINDELL_BINARY_DIR) / "BRINDELL.DAT";
 

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace brindell {
 namespace {
 
@@ -14,15 +16,13 @@ namespace fs = std::filesystem;
 
 // A home folder with an installed program, in a fresh temporary folder.
 struct Tree {
-  fs::path root = fs::temp_directory_path() / ("brindell-places-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root = testing::freshFolder("brindell-places");
   fs::path home = root / "home";
   fs::path bin = root / "usr/bin";
   fs::path data = root / "usr/share/brindell";
   std::map<std::string, std::string> vars{{"HOME", (root / "home").string()}};
 
   Tree() {
-    fs::remove_all(root);
     for (const fs::path& p : {home, bin, data}) fs::create_directories(p);
     touch(data / "BRINDELL.DAT");
   }

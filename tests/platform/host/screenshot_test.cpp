@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "support/temp_folder.h"
 
 namespace brindell {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path freshFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::temp_directory_path() / ("brindell-" + std::to_string(::getpid()) + "-" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using testing::freshFolder;
 
 TEST(Screenshot, InTheWindowsShapeAndSharp) {
   Screen screen;
