@@ -9,9 +9,6 @@ namespace brindell {
 
 namespace {
 
-constexpr int kLimitDown = 289;
-constexpr int kLimitRight = 617;
-
 // Shows the stage name and the colour menu and waits for a choice, with one
 // click. Returns the chosen light's picture, or 0 after F or Q, which leave
 // StageResult at 1 or 2.
@@ -39,7 +36,7 @@ void runLightStage(Program& p, const LightStage& stage) {
     const catalogue::Index lightImage = chooseLight(p, stage);
     if (p.state.StageResult != kStay) return;
     showInstructions(p, c);
-    placingRun(p, {span, span, lightImage, kLimitDown, kLimitRight, stage.place}, c);
+    placingRun(p, {span, span, lightImage, kLightLimitDown, kLightLimitRight, stage.place}, c);
   }
 }
 

@@ -8,9 +8,15 @@
 #include "assets/catalogue.h"
 #include "decorate/placing_run.h"
 #include "program/program.h"
+#include "program/tree.h"
 #include "ui/menu.h"
 
 namespace brindell {
+
+// A steady light's block may reach the tree area's border below and on the
+// right; the flashing lights keep these limits.
+inline constexpr int kLightLimitDown = kTreeBorder.y2 - (catalogue::kSteadyLightSize - 1);
+inline constexpr int kLightLimitRight = kTreeBorder.x2 - (catalogue::kSteadyLightSize - 1);
 
 struct LightStage {
   std::string_view stageName;

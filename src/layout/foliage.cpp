@@ -10,10 +10,18 @@ namespace brindell {
 
 namespace {
 
-// Blackens the 7-pixel band around the tree area where the markers lie,
-// leaving the area's border alone.
+namespace c = catalogue;
+// The markers lie in a band as wide as the widest marker around this box,
+// which holds the tree area's border.
+constexpr Rect kInsideMarkers = {c::kRowMarkerLeftX + c::kMarkerMaxAcross, c::kWidthMarkerAboveY + c::kMarkerMaxAcross,
+                                 c::kRowMarkerRightX - 1, c::kWidthMarkerBelowY - 1};
+static_assert(kInsideMarkers.x1 <= kTreeBorder.x1 && kInsideMarkers.y1 < kTreeBorder.y1 &&
+              kInsideMarkers.x2 >= kTreeBorder.x2 && kInsideMarkers.y2 > kTreeBorder.y2);
+
+// Blackens the band, one outline at a time, leaving the border alone.
 void removeMarkers(Program& p) {
-  for (int i = 1; i <= 7; ++i) p.machine.box(250 - i, 40 - i, 629 + i, 302 + i, colour::kBlack);
+  const Rect& r = kInsideMarkers;
+  for (int i = 1; i <= c::kMarkerMaxAcross; ++i) p.machine.box(r.x1 - i, r.y1 - i, r.x2 + i, r.y2 + i, colour::kBlack);
 }
 
 constexpr MenuLine kFillLines[] = {{"R", ") Random"}, {"D", ") Dark green"}, {"L", ") Light green"}, kFinishLine};
@@ -57,8 +65,7 @@ void solidFill(Program& p, int colour) {
 // pixels fewer than a solid one; full-width rows keep the whole texture row.
 void textureFill(Program& p) {
   Machine& m = p.machine;
-  m.put(catalogue::kTextureCorner.x, catalogue::kTextureCorner.y, p.state.ImageBank, catalogue::kTexture,
-        PutMode::Replace);
+  m.put(c::kTextureCorner.x, c::kTextureCorner.y, p.state.ImageBank, c::kTexture, PutMode::Replace);
   for (int r = 0; r < kTreeRows; ++r) {
     const int w = p.state.TreeLayout[static_cast<std::size_t>(r)];
     if (w < kFullHalfWidth) blackenOutside(m, r, w);

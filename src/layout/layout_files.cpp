@@ -17,8 +17,9 @@ namespace brindell {
 namespace {
 
 constexpr std::size_t kLayoutBytes = kTreeRows * 2;
-// The dialog blanks the right area and the left panel, one pixel wider.
-constexpr Rect kDialogAreas[] = {{240, 0, 639, 349}, {0, 60, 240, 310}};
+// The dialog blanks the right area, and the left panel widened to meet it.
+constexpr Rect kDialogAreas[] = {
+    region::kRightArea, {region::kLeftPanel.x1, region::kLeftPanel.y1, region::kRightArea.x1, region::kLeftPanel.y2}};
 constexpr int kListingRow = 7;
 // The listing leaves the rows below it to the menu line, a prompt and a message.
 constexpr int kListingRows = kTextRows - kListingRow + 1 - 3;
@@ -29,13 +30,12 @@ struct Dialog {
 };
 
 // Runs one machine operation whose failure the dialog reports itself, and
-// gives the outcome. errorExpected goes back to 0 at once, so that no later,
-// unrelated failure is passed over in silence.
+// gives its outcome. The trap expects the failure only while it runs, so
+// that no later, unrelated failure is passed over in silence.
 template <typename Operation>
 bool attempt(Program& p, Operation operation) {
   p.state.errorExpected = 1;
-  operation();
-  const bool ok = p.state.errorExpected == 1;
+  const bool ok = operation();
   p.state.errorExpected = 0;
   return ok;
 }
@@ -52,17 +52,17 @@ void report(Program& p, bool ok, std::string_view success, std::string_view fail
 void changeFolder(Program& p) {
   Machine& m = p.machine;
   const std::string path = m.lineInput("Enter new directory: ");
-  report(p, attempt(p, [&] { m.chdir(path); }), "< Path changed> ", "< Path not found >");
+  report(p, attempt(p, [&] { return m.chdir(path); }), "< Path changed> ", "< Path not found >");
 }
 
 void saveLayout(Program& p) {
   Machine& m = p.machine;
   std::string name = upperCase(m.lineInput("Enter tree layout filename: "));
-  const bool ok = attempt(p, [&] {
-    checkLayoutName(p, name);
-    if (!name.ends_with(".TRE")) name += ".TRE";
-    if (p.state.errorExpected == 1) m.bsave(name, p.state.TreeLayout, 0, kLayoutBytes);
-  });
+  // A rejected name and a failed write get the same message.
+  const bool ok = checkLayoutName(name) && attempt(p, [&] {
+                    if (!name.ends_with(".TRE")) name += ".TRE";
+                    return m.bsave(name, p.state.TreeLayout, 0, kLayoutBytes);
+                  });
   report(p, ok, "< Successful >", "< Unable to create file >");
 }
 
@@ -73,7 +73,7 @@ void loadLayout(Program& p) {
   Machine& m = p.machine;
   std::string name = m.lineInput("Enter tree layout filename: ");
   if (!name.ends_with(".tre")) name += ".tre";
-  const bool ok = attempt(p, [&] { m.bload(name, p.state.TreeLayout, 0, Machine::Overlong::ReadWhatFits); });
+  const bool ok = attempt(p, [&] { return m.bload(name, p.state.TreeLayout, 0, Machine::Overlong::ReadWhatFits); });
   report(p, ok, "< Successful >", "< File not found >");
 }
 
@@ -90,7 +90,7 @@ void drawDialogScreen(Program& p, const Dialog& d) {
   m.print("Tree layouts (*.TRE) in current directory:");
   m.locate(kListingRow, 1);
   m.color(colour::kDarkGrey);
-  if (!attempt(p, [&] { m.files("*.tre", kListingRows); })) m.print("<No tree layouts in current directory>");
+  if (!attempt(p, [&] { return m.files("*.tre", kListingRows); })) m.print("<No tree layouts in current directory>");
   printMenuLine(p, m.screen().row(), 1, d.menu);
 }
 
@@ -116,10 +116,9 @@ void runDialog(Program& p, const Dialog& d, std::string_view where) {
 
 }  // namespace
 
-void checkLayoutName(Program& p, std::string_view name) {
-  const bool plain = std::all_of(name.begin(), name.end(),
-                                 [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '.'; });
-  if (!plain) p.state.errorExpected = 0;
+bool checkLayoutName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '.'; });
 }
 
 void saveLayoutDialog(Program& p) { runDialog(p, kSaveDialog, "saveLayoutDialog"); }

@@ -11,8 +11,8 @@ namespace brindell {
 void saveLayoutDialog(Program& p);
 void loadLayoutDialog(Program& p);
 
-// The name rule for saving: digits, A to Z and dots only. A name that breaks
-// it sets errorExpected to 0; any other leaves errorExpected as it was.
-void checkLayoutName(Program& p, std::string_view name);
+// The name rule for saving: digits, A to Z and dots only (an empty name
+// passes). Whether the upper-cased name keeps it.
+bool checkLayoutName(std::string_view name);
 
 }  // namespace brindell

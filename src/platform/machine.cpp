@@ -20,9 +20,10 @@ Machine::Machine(Host& host, const std::filesystem::path& folder)
 
 Machine::~Machine() { host_.stopAudio(); }
 
-void Machine::fail(int code) {
+bool Machine::fail(int code) {
   if (!errorHandler_) throw std::runtime_error("machine error " + std::to_string(code) + " with no handler");
   errorHandler_(code);
+  return false;
 }
 
 void Machine::boundary() {

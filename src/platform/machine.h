@@ -62,7 +62,9 @@ class Machine final : public KeySink {
 
   // Failures: every failed operation calls the one handler with its error
   // number. If the handler returns, the operation returns having done
-  // nothing more; the handler ends the program by throwing ProgramEnd.
+  // nothing more; the handler ends the program by throwing ProgramEnd. The
+  // operations that may fail as a matter of course (files and folders) also
+  // return whether they succeeded, for a caller that handles the failure.
   void onError(std::function<void(int)> handler) { errorHandler_ = std::move(handler); }
 
   // Display.
@@ -118,18 +120,18 @@ class Machine final : public KeySink {
   // payload longer than the array from `start` is refused, or read as far as
   // the array goes; one shorter than `required` bytes is refused.
   enum class Overlong { Refuse, ReadWhatFits };
-  void bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start,
+  bool bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start,
              Overlong overlong = Overlong::Refuse, std::size_t required = 0);
   // Replaces an existing file of any case; a failed save leaves it as it was.
-  void bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes);
+  bool bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes);
 
   // The current folder: the machine's own, never the process's.
   const std::filesystem::path& folder() const { return folder_; }
   // Prints the folder's entries that match a pattern of * and ? at the text
   // position, in at most `rows` rows; fails when nothing matches.
-  void files(std::string_view pattern, int rows = kTextRows);
+  bool files(std::string_view pattern, int rows = kTextRows);
   // Relative, absolute or ".."; fails for an empty path or no such folder.
-  void chdir(std::string_view path);
+  bool chdir(std::string_view path);
   // Bytes free on the current folder's file system.
   std::uintmax_t freeSpace();
   // For pictures that are the same on every computer: the free space the
@@ -147,7 +149,7 @@ class Machine final : public KeySink {
 
  private:
   void boundary();
-  void fail(int code);
+  bool fail(int code);  // false, once the handler has returned
   // pacing
   void spend(std::int64_t micros);
   void sync(bool mayRest = true);

@@ -74,7 +74,7 @@ fs::path Machine::resolve(std::string_view name, EntryKind last) const {
   return out;
 }
 
-void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start, Overlong overlong,
+bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start, Overlong overlong,
                     std::size_t required) {
   boundary();
   if (!plainName(name)) return fail(err::kBadFileName);
@@ -105,9 +105,10 @@ void Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
                    : static_cast<std::uint16_t>((word & 0xff00) | payload[k]);
     dest[start + k / 2] = static_cast<std::int16_t>(word);
   }
+  return true;
 }
 
-void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes) {
+bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes) {
   boundary();
   if (!plainName(name)) return fail(err::kBadFileName);
   if (start > src.size() || bytes > (src.size() - start) * 2 || bytes > 0xffff) return fail(err::kIllegalCall);
@@ -139,8 +140,9 @@ void Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
   fs::rename(temp, target, ec);
   if (ec) {
     fs::remove(temp, ec);
-    fail(err::kFileAccess);
+    return fail(err::kFileAccess);
   }
+  return true;
 }
 
 }  // namespace brindell

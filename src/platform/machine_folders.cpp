@@ -24,7 +24,7 @@ std::uintmax_t Machine::freeSpace() {
   return bytes.value_or(0);
 }
 
-void Machine::files(std::string_view pattern, int rows) {
+bool Machine::files(std::string_view pattern, int rows) {
   boundary();
   // Hidden entries are not the PC's kind of name and stay hidden.
   std::vector<ListedEntry> found;
@@ -40,16 +40,17 @@ void Machine::files(std::string_view pattern, int rows) {
   const auto lines = listingLines(folder_.string(), std::move(found), freeBytes().value_or(0),
                                   static_cast<std::size_t>(std::max(rows, 0)));
   for (const std::string& line : lines) screen_.print(line, true);
-  if (none) fail(err::kFileNotFound);
+  return none ? fail(err::kFileNotFound) : true;
 }
 
-void Machine::chdir(std::string_view path) {
+bool Machine::chdir(std::string_view path) {
   boundary();
   if (path.empty()) return fail(err::kPathNotFound);
   const fs::path target = folderPath(resolve(path, EntryKind::Folder));
   std::error_code ec;
   if (!fs::is_directory(target, ec)) return fail(err::kPathNotFound);
   folder_ = target;
+  return true;
 }
 
 }  // namespace brindell

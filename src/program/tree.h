@@ -10,6 +10,8 @@ namespace brindell {
 struct Rect {
   int x1, y1, x2, y2;
 };
+// The rectangle `by` pixels inside r on every side (outside, for a negative `by`).
+constexpr Rect inset(const Rect& r, int by) { return {r.x1 + by, r.y1 + by, r.x2 - by, r.y2 - by}; }
 
 inline constexpr int kTreeRows = 259;
 inline constexpr int kLastTreeRow = kTreeRows - 1;

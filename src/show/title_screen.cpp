@@ -25,6 +25,9 @@ void printProductName(Program& p, std::string_view name) {
   }
 }
 
+// Round the title's three lines.
+constexpr Rect kTitleFrame = {160, 112, 480, 214};
+
 std::string_view lastTwo(const std::string& text) { return std::string_view(text).substr(text.size() - 2); }
 
 }  // namespace
@@ -59,11 +62,10 @@ void TitleScreen(Program& p) {
   m.locate(13, 32);
   m.color(colour::kLightGrey);
   m.print("by Merrin");
-  m.box(160, 112, 480, 214, colour::kGreen);
-  m.box(161, 113, 479, 213, colour::kGreen);
-  m.box(162, 114, 478, 212, colour::kLightGreen);
+  const Rect& f = kTitleFrame;
+  drawThickBorder(p, f, colour::kGreen, colour::kLightGreen);
   m.sleep(4);
-  m.fillBox(160, 112, 480, 214, colour::kBlack);
+  m.fillBox(f.x1, f.y1, f.x2, f.y2, colour::kBlack);
   m.sleep(1);
 }
 

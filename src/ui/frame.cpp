@@ -16,6 +16,13 @@ void drawTreeRow(Program& p, int row, int halfWidth, int colour) {
   p.machine.line(s.x1, rowY(row), s.x2, rowY(row), colour);
 }
 
+void drawThickBorder(Program& p, const Rect& r, int outer, int inner) {
+  for (int i = 0; i < 3; ++i) {
+    const Rect line = inset(r, i);
+    p.machine.box(line.x1, line.y1, line.x2, line.y2, i < 2 ? outer : inner);
+  }
+}
+
 void drawStageFrame(Program& p) {
   Machine& m = p.machine;
   m.color(colour::kYellow);
@@ -28,19 +35,17 @@ void drawStageFrame(Program& p) {
   m.locate(2, 8);
   m.print(kProductName);
 
-  struct Outline {
+  struct Border {
     Rect r;
-    int colour;
+    int outer, inner;
   };
-  // Three-pixel borders: two dark outer lines and a lighter inner one.
-  static constexpr Outline kOutlines[] = {
-      {{0, 0, 233, 58}, colour::kDarkGrey},     {{1, 1, 232, 57}, colour::kDarkGrey},
-      {{2, 2, 231, 56}, colour::kLightGrey},    {{0, 312, 233, 345}, colour::kRed},
-      {{1, 313, 232, 344}, colour::kRed},       {{2, 314, 231, 343}, colour::kLightRed},
-      {{240, 0, 639, 349}, colour::kDarkGrey},  {{241, 1, 638, 348}, colour::kDarkGrey},
-      {{242, 2, 637, 347}, colour::kLightGrey}, {kTreeBorder, colour::kRed},
+  static constexpr Border kBorders[] = {
+      {region::kHeadingBox, colour::kDarkGrey, colour::kLightGrey},
+      {region::kStageNameBox, colour::kRed, colour::kLightRed},
+      {region::kRightArea, colour::kDarkGrey, colour::kLightGrey},
   };
-  for (const auto& o : kOutlines) m.box(o.r.x1, o.r.y1, o.r.x2, o.r.y2, o.colour);
+  for (const Border& b : kBorders) drawThickBorder(p, b.r, b.outer, b.inner);
+  m.box(kTreeBorder.x1, kTreeBorder.y1, kTreeBorder.x2, kTreeBorder.y2, colour::kRed);
 }
 
 void drawKeypadDiagram(Program& p, KeypadDiagram kind) {

@@ -15,7 +15,10 @@ inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMa
 }
 
 namespace region {
+inline constexpr Rect kHeadingBox{0, 0, 233, 58};
 inline constexpr Rect kLeftPanel{0, 60, 232, 310};
+inline constexpr Rect kStageNameBox{0, 312, 233, 345};
+inline constexpr Rect kRightArea{240, 0, 639, 349};
 }  // namespace region
 
 inline constexpr std::string_view kProductName = "Brindell";
@@ -28,6 +31,9 @@ void clearTreeArea(Program& p);
 
 // Draws one row of the outline, of half-width w, in a colour.
 void drawTreeRow(Program& p, int row, int halfWidth, int colour);
+
+// A border three pixels thick inside r: two outer lines, then an inner one.
+void drawThickBorder(Program& p, const Rect& r, int outer, int inner);
 
 // Draws the heading, the stage-name box, the right area, the tree-area
 // border and the two placeholder texts.

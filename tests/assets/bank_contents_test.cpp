@@ -8,6 +8,7 @@
 
 #include "assets/catalogue.h"
 #include "assets/image_bank.h"
+#include "decorate/lights.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace brindell {
@@ -98,29 +99,33 @@ TEST_F(BuiltBank, PlacedPicturesStayOnTheScreenAtTheCursorLimits) {
     int limitDown, limitRight;
   };
   std::vector<Carried> carried;
-  for (const cat::Light& l : cat::kSteadyLights) carried.push_back({l.image, 289, 617});
-  for (const cat::Light& l : cat::kFlashingLights) carried.push_back({l.image, 289, 617});
+  for (const cat::Light& l : cat::kSteadyLights) carried.push_back({l.image, kLightLimitDown, kLightLimitRight});
+  for (const cat::Light& l : cat::kFlashingLights) carried.push_back({l.image, kLightLimitDown, kLightLimitRight});
+  // An ornament's block may reach the bottom of the tree area and the right border.
+  const auto ornamentLimits = [](cat::Index image, int w, int h) {
+    return Carried{image, kTreeArea.y2 - (h - 1), kTreeBorder.x2 - (w - 1)};
+  };
   for (const cat::Ornament* o : {&cat::kBall, &cat::kDrop, &cat::kCandle, &cat::kPresent})
-    for (int c = 1; c <= o->colours; ++c) carried.push_back({o->image(c), 300 - (o->height - 1), 629 - (o->width - 1)});
+    for (int c = 1; c <= o->colours; ++c) carried.push_back(ornamentLimits(o->image(c), o->width, o->height));
   for (cat::Index i : {cat::kStarOrnament, cat::kCandyCaneLeft, cat::kCandyCaneRight})
-    carried.push_back({i, 300 - (height(i) - 1), 629 - (width(i) - 1)});
+    carried.push_back(ornamentLimits(i, width(i), height(i)));
 
   constexpr int speed = 4, topRow = 0;
   for (const Carried& c : carried) {
     SCOPED_TRACE(c.image);
     // A step is taken while short of the limit by less than the speed, so
     // the cursor can overshoot each limit by up to speed + speed - 1.
-    const int left = 250 - 2 * speed + 1, right = c.limitRight + 2 * speed - 1;
-    const int up = topRow + 41 - 2 * speed + 1, down = c.limitDown + 2 * speed - 1;
+    const int left = kTreeBorder.x1 - 2 * speed + 1, right = c.limitRight + 2 * speed - 1;
+    const int up = topRow + kTreeBorder.y1 - 2 * speed + 1, down = c.limitDown + 2 * speed - 1;
     for (int x : {left, right})
       for (int y : {up, down}) machine_.put(x, y, bank_, static_cast<std::size_t>(c.image), PutMode::Replace);
     EXPECT_TRUE(errors_.empty());
     errors_.clear();
   }
   // The steady light's documented extremes.
-  EXPECT_EQ(250 - 2 * speed + 1, 243);
-  EXPECT_EQ(617 + 2 * speed - 1, 624);
-  EXPECT_EQ(289 + 2 * speed - 1, 296);
+  EXPECT_EQ(kTreeBorder.x1 - 2 * speed + 1, 243);
+  EXPECT_EQ(kLightLimitRight + 2 * speed - 1, 624);
+  EXPECT_EQ(kLightLimitDown + 2 * speed - 1, 296);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class MemoryImage : public ::testing::Test {
 
 TEST_F(MemoryImage, SaveThenLoadRoundTripsWithTheHeader) {
   std::array<std::int16_t, 6> src = {1, -2, 0x1234, 300, -32768, 7};
-  machine->bsave("TREE1.TRE", src, 1, 8);
+  EXPECT_TRUE(machine->bsave("TREE1.TRE", src, 1, 8));
   EXPECT_EQ(read("TREE1.TRE"),
             (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 8, 0, 0xFE, 0xFF, 0x34, 0x12, 0x2C, 0x01, 0x00, 0x80}));
   std::array<std::int16_t, 6> dest{};
@@ -71,7 +71,7 @@ TEST_F(MemoryImage, FailedLoadsReportTheirNumberAndWriteNothingPastTheArray) {
     write("pic.dat", c.bytes);
     std::array<std::int16_t, 5> dest;
     dest.fill(-1);
-    machine->bload("PIC.DAT", std::span<std::int16_t>(dest.data(), 4), 0);
+    EXPECT_EQ(machine->bload("PIC.DAT", std::span<std::int16_t>(dest.data(), 4), 0), c.error == 0) << c.what;
     EXPECT_EQ(errors, c.error ? std::vector<int>{c.error} : std::vector<int>{}) << c.what;
     EXPECT_EQ((std::array<std::int16_t, 4>{dest[0], dest[1], dest[2], dest[3]}), c.after) << c.what;
     EXPECT_EQ(dest[4], -1) << c.what;

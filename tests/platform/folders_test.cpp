@@ -43,7 +43,7 @@ TEST_F(Folder, ChangesRelativeAbsoluteAndUpWithoutMovingTheProcess) {
       {"..", dir / "Trees"},    {"../Trees/./Big/../..", dir},   {(dir / "Trees").string(), dir / "Trees"}, {"/", "/"},
   };
   for (const auto& s : steps) {
-    machine.chdir(s.path);
+    EXPECT_TRUE(machine.chdir(s.path)) << s.path;
     EXPECT_EQ(machine.folder(), s.now) << s.path;
   }
   EXPECT_TRUE(errors.empty());
@@ -54,7 +54,7 @@ TEST_F(Folder, AChangeThatFailsLeavesTheFolder) {
   touch("file.tre");
   for (const char* path : {"", "nowhere", "file.tre", "Trees/../../nowhere"}) {
     errors.clear();
-    machine.chdir(path);
+    EXPECT_FALSE(machine.chdir(path)) << path;
     EXPECT_EQ(errors, std::vector<int>{err::kPathNotFound}) << path;
     EXPECT_EQ(machine.folder(), dir) << path;
   }
@@ -65,7 +65,7 @@ TEST_F(Folder, ListsTheMatchesSortedWithFoldersMarkedAndHiddenNamesLeftOut) {
   fs::create_directory(dir / "OLD.TRE");
   machine.pinFreeSpace(1457664);
   machine.locate(7, 1);
-  machine.files("*.tre");
+  EXPECT_TRUE(machine.files("*.tre"));
   EXPECT_TRUE(errors.empty());
   const std::string path = fitPath(dir.string(), 80);  // the test's folder name is long
   EXPECT_EQ(text(7, 1, static_cast<int>(path.size())), path);
@@ -78,7 +78,7 @@ TEST_F(Folder, ListsTheMatchesSortedWithFoldersMarkedAndHiddenNamesLeftOut) {
 TEST_F(Folder, ListingNothingShowsThePathAndFails) {
   touch("notes.txt");
   machine.locate(3, 5);  // not at the start of a row: the listing starts on the next
-  machine.files("*.tre");
+  EXPECT_FALSE(machine.files("*.tre"));
   EXPECT_EQ(errors, std::vector<int>{err::kFileNotFound});
   const std::string path = fitPath(dir.string(), 80);
   EXPECT_EQ(text(4, 1, static_cast<int>(path.size())), path);

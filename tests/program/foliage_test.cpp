@@ -49,6 +49,23 @@ TEST(Foliage, OutlineMovesDownKeepingItsShapeAndItsGaps) {
   EXPECT_EQ(r.pixel(250, 297), 4);
 }
 
+TEST(Foliage, TheWholeMarkerBandIsBlackenedAndTheBorderKept) {
+  Rig r;
+  r.machine.fillBox(243, 33, 636, 309, 15);  // what markers could leave anywhere in the band
+  r.type("f");
+  ASSERT_TRUE(r.run(foliageStep));
+  for (int y = 33; y <= 309; ++y)
+    for (int x = 243; x <= 636; ++x) {
+      const bool band = x < 250 || x > 629 || y < 40 || y > 302;
+      const bool border = !band && (x == 250 || x == 629 || y <= 41 || y >= 301);
+      if (band) {
+        ASSERT_EQ(r.pixel(x, y), 0) << x << ", " << y;
+      } else if (border) {
+        ASSERT_EQ(r.pixel(x, y), 15) << x << ", " << y;
+      }
+    }
+}
+
 // Rows as a layout file might leave them, already at the bottom.
 void setRows(Rig& r) {
   auto& t = r.state().TreeLayout;

@@ -104,18 +104,11 @@ TEST(LayoutFiles, SaveNamesAreUpperCasedGivenTheirSuffixAndChecked) {
 }
 
 TEST(LayoutFiles, TheNameRuleTakesDigitsCapitalsAndDotsOnly) {
-  Files r;
-  for (const char* name : {"", "TREE1", "A.B.C", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"}) {
-    r.state().errorExpected = 1;
-    checkLayoutName(r.program, name);
-    EXPECT_EQ(r.state().errorExpected, 1) << name;
-  }
+  for (const char* name : {"", "TREE1", "A.B.C", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"})
+    EXPECT_TRUE(checkLayoutName(name)) << name;
   // "TR\xC9\x45" is TR, an accented letter, then E.
-  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X", "TR\xC9\x45", "A_B", "\x7f"}) {
-    r.state().errorExpected = 1;
-    checkLayoutName(r.program, name);
-    EXPECT_EQ(r.state().errorExpected, 0) << name;
-  }
+  for (const char* name : {"tree", "MY TREE", "A/B", "A\\B", "C:X", "TR\xC9\x45", "A_B", "\x7f"})
+    EXPECT_FALSE(checkLayoutName(name)) << name;
 }
 
 TEST(LayoutFiles, LoadNamesFindTheirFileWhateverTheCaseAndMayHoldAFolder) {
