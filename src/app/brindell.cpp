@@ -22,6 +22,7 @@ struct Stage {
 };
 
 // The stages in their order; after the last one the sequence begins again.
+// The name is what the stop line of an unexpected failure says.
 constexpr std::array<Stage, 7> kStages = {{
     {"LayoutStage", LayoutStage},
     {"StandStage", StandStage},
@@ -62,7 +63,9 @@ void runBrindell(Program& p) {
     for (const Stage& stage : kStages) {
       p.where = stage.name;
       stage.run(p);
-      if (s.StageResult == kQuit) ClosingScreen(p);
+      if (s.StageResult != kQuit) continue;
+      p.where = "ClosingScreen";
+      ClosingScreen(p);
     }
   }
 }

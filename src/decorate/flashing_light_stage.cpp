@@ -30,7 +30,6 @@ void recordLight(Program& p, const Placement& run, const Cursor& c) {
 }  // namespace
 
 void FlashingLightStage(Program& p) {
-  p.where = "FlashingLightStage";
   p.state.flashCount = 0;  // each pass records its lights afresh
   runLightStage(
       p, {"  Flashing  Lights  ", kColourMenu, catalogue::kFlashingLights, catalogue::kFlashingLightSize, recordLight});

@@ -91,7 +91,6 @@ int chooseVariant(Program& p, const Menu& menu) {
 }  // namespace
 
 void OrnamentStage(Program& p) {
-  p.where = "OrnamentStage";
   Cursor cursor = startCursor(p.state);
   while (const Kind* kind = chooseKind(p)) {
     const int variant = kind->followUp ? chooseVariant(p, *kind->followUp) : 0;

@@ -27,7 +27,6 @@ void fill(Machine& m, const Rect& r) { m.fillBox(r.x1, r.y1, r.x2, r.y2, colour:
 void StandStage(Program& p) {
   Machine& m = p.machine;
   State& s = p.state;
-  p.where = "StandStage";
   s.StageResult = kStay;
   // The layout editor's red frame goes; the foliage inside stays.
   m.box(kTreeBorder.x1, kTreeBorder.y1, kTreeBorder.x2, kTreeBorder.y2, colour::kBlack);

@@ -21,7 +21,6 @@ constexpr Menu kColourMenu = {"Please choose:", 7, 9, 5, kColourLines};
 }  // namespace
 
 void SteadyLightStage(Program& p) {
-  p.where = "SteadyLightStage";
   runLightStage(
       p, {"Non-Flashing  Lights", kColourMenu, catalogue::kSteadyLights, catalogue::kSteadyLightSize, placePlain});
 }

@@ -40,7 +40,6 @@ void clearTopperBox(Program& p) {
 void TopperStage(Program& p) {
   Machine& m = p.machine;
   State& s = p.state;
-  p.where = "TopperStage";
   s.StageResult = kStay;
   s.topRow = firstTreeRow(s);
   m.fillBox(kAboveTree.x1, kAboveTree.y1, kAboveTree.x2, kAboveTree.y2, colour::kBlack);

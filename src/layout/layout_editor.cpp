@@ -88,7 +88,6 @@ void drawOutline(Program& p, int colour) {
 
 void LayoutStage(Program& p) {
   State& s = p.state;
-  p.where = "LayoutStage";
   s.StageResult = kStay;
   Editor e;
   s.TreeLayout.fill(0);

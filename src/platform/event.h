@@ -13,7 +13,6 @@ enum class Trap { Off, On, Held };
 class Event {
  public:
   void install(std::function<void()> handler) { handler_ = std::move(handler); }
-  bool installed() const { return static_cast<bool>(handler_); }
 
   void setTrap(Trap trap) {
     if (trap == Trap::Off) pending_ = false;  // off forgets a remembered event

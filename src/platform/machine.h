@@ -99,7 +99,6 @@ class Machine final : public KeySink {
   std::string lineInput(std::string_view prompt);
   void onF1(std::function<void()> handler) { f1_.install(std::move(handler)); }
   void setF1Trap(Trap trap);
-  Trap f1Trap() const { return f1_.trap(); }
 
   // Clock and random numbers.
   double timer();           // seconds since midnight

@@ -6,7 +6,6 @@ namespace brindell {
 
 void ClosingScreen(Program& p) {
   Machine& m = p.machine;
-  p.where = "ClosingScreen";
   m.cls();
   m.color(colour::kLightGrey);
   m.locate(1, 1);

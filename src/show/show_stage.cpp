@@ -30,7 +30,9 @@ constexpr std::string_view kCarolStart = "mbo0c64o1c64o2c64";
 constexpr std::string_view kMusicPause = "mfc64mb";
 constexpr std::int32_t kFirstDelay = 512;
 
-enum class Command { LessDelay, MoreDelay, Music, StartOver, Quit };
+// The delay keys change the number of key polls after each light: "<"
+// halves it (a faster show) by doubling showDelay, ">" doubles it.
+enum class Command { FewerPolls, MorePolls, Music, StartOver, Quit };
 
 struct KeyCommand {
   std::string_view key;
@@ -38,14 +40,14 @@ struct KeyCommand {
 };
 // "," and "." are "<" and ">" without Shift.
 constexpr KeyCommand kKeys[] = {
-    {"<", Command::LessDelay}, {",", Command::LessDelay}, {">", Command::MoreDelay}, {".", Command::MoreDelay},
-    {"Q", Command::Quit},      {"S", Command::StartOver}, {"M", Command::Music},
+    {"<", Command::FewerPolls}, {",", Command::FewerPolls}, {">", Command::MorePolls}, {".", Command::MorePolls},
+    {"Q", Command::Quit},       {"S", Command::StartOver},  {"M", Command::Music},
 };
 
 struct Show {
   bool animating = false;  // the delay keys work only while lights flash
-  // Key polls after each light are loopsPerSecond / showDelay, so a larger
-  // showDelay is a shorter delay. Wide, as loopsPerSecond is.
+  // Not a delay but its divisor: the key polls after each light are
+  // loopsPerSecond / showDelay. Wide, as loopsPerSecond is.
   std::int32_t showDelay = kFirstDelay;
 };
 
@@ -76,10 +78,10 @@ bool pollKey(Program& p, Show& show) {
   for (const KeyCommand& k : kKeys) {
     if (k.key != key) continue;
     switch (k.command) {
-      case Command::LessDelay:
+      case Command::FewerPolls:
         if (show.animating && 2 * std::int64_t{show.showDelay} < p.state.loopsPerSecond) show.showDelay *= 2;
         return false;
-      case Command::MoreDelay:
+      case Command::MorePolls:
         if (show.animating && show.showDelay / 2 > 1) show.showDelay /= 2;
         return false;
       case Command::Quit: p.state.StageResult = kQuit; return true;

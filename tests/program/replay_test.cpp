@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "platform/palette.h"
 #include "replay.h"
@@ -14,6 +16,18 @@ namespace brindell::testing {
 namespace {
 
 using Kind = ScriptEvent::Kind;
+
+// The whole timeline at once; nullopt and `error` filled for a malformed script.
+std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, ScriptError& error) {
+  ScriptReader reader(text);
+  std::vector<ScriptEvent> events;
+  for (ScriptEvent e; reader.next(e);) events.push_back(std::move(e));
+  if (reader.error()) {
+    error = *reader.error();
+    return std::nullopt;
+  }
+  return events;
+}
 
 TEST(ReplayScript, EveryTokenKindLandsOnTheTimeline) {
   ScriptError error;

@@ -1,7 +1,7 @@
 #pragma once
 // A host that passes everything on to the window host and mixes a test tone
-// into the machine's sound, to show the path from the device to the
-// machine's pull works before the music player is there to use it.
+// into the machine's sound: the device, the machine's pull and the sound
+// rest can be heard working without any music string.
 #include <atomic>
 
 #include "platform/host_relay.h"

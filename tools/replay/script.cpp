@@ -165,15 +165,4 @@ bool ScriptReader::word(ScriptEvent& event, bool& produced) {
   return fail("unknown token '" + std::string(w) + "'");
 }
 
-std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, ScriptError& error) {
-  ScriptReader reader(text);
-  std::vector<ScriptEvent> events;
-  for (ScriptEvent e; reader.next(e);) events.push_back(std::move(e));
-  if (reader.error()) {
-    error = *reader.error();
-    return std::nullopt;
-  }
-  return events;
-}
-
 }  // namespace brindell

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace brindell {
 
@@ -53,8 +52,5 @@ class ScriptReader {
   bool ended_ = false;
   std::optional<ScriptError> error_;
 };
-
-// The whole timeline at once; nullopt and `error` filled for a malformed script.
-std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, ScriptError& error);
 
 }  // namespace brindell
