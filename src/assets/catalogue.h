@@ -149,39 +149,53 @@ struct Picture {
   int width, height;
 };
 
-inline constexpr std::size_t kPictureCount = 4 + 4 + 4 + 12 + 6 + 1 + 6 + 6 + 1 + 2 + 6 + 3 + 1;
+namespace detail {
+// Hands every picture of the bank to add(), kind by kind.
+template <typename Add>
+constexpr void eachPicture(Add add) {
+  constexpr std::array<std::string_view, 4> styles = {"style 1", "style 2", "style 3", "style 4"};
+  for (std::size_t i = 0; i < kStands.size(); ++i)
+    add({kStands[i], "stand", styles[i], Fit::Within, kStandMaxWidth, kStandMaxHeight});
+  add({kWidthMarkerAbove, "width marker above", {}, Fit::WidthMarker, 0, kMarkerMaxAcross});
+  add({kRowMarkerLeft, "row marker left", {}, Fit::RowMarker, kMarkerMaxAcross, 0});
+  add({kWidthMarkerBelow, "width marker below", {}, Fit::WidthMarker, 0, kMarkerMaxAcross});
+  add({kRowMarkerRight, "row marker right", {}, Fit::RowMarker, kMarkerMaxAcross, 0});
+  constexpr std::array<std::string_view, 4> toppers = {"star 1", "star 2", "star 3", "angel"};
+  for (std::size_t i = 0; i < kToppers.size(); ++i)
+    add({kToppers[i].image, "topper", toppers[i], Fit::Within, kToppers[i].maxWidth, kToppers[i].maxHeight});
+  for (const Light& l : kSteadyLights)
+    add({l.image, "steady light", l.colour, Fit::Exact, kSteadyLightSize, kSteadyLightSize});
+  for (const Light& l : kFlashingLights)
+    add({l.image, "flashing light", l.colour, Fit::Exact, kFlashingLightSize, kFlashingLightSize});
+  add({kUnlitLight, "flashing light", "unlit", Fit::Exact, kFlashingLightSize, kFlashingLightSize});
+  for (int c = 1; c <= kBall.colours; ++c)
+    add({kBall.image(c), kBall.name, kBallColours[c - 1], Fit::Exact, kBall.width, kBall.height});
+  for (int c = 1; c <= kDrop.colours; ++c)
+    add({kDrop.image(c), kDrop.name, kBallColours[c - 1], Fit::Exact, kDrop.width, kDrop.height});
+  add({kStarOrnament, "star ornament", {}, Fit::Exact, kStarOrnamentWidth, kStarOrnamentHeight});
+  add({kCandyCaneLeft, "candy cane", "left", Fit::Exact, kCandyCaneWidth, kCandyCaneHeight});
+  add({kCandyCaneRight, "candy cane", "right", Fit::Exact, kCandyCaneWidth, kCandyCaneHeight});
+  for (int c = 1; c <= kCandle.colours; ++c)
+    add({kCandle.image(c), kCandle.name, kCandleColours[c - 1], Fit::Exact, kCandle.width, kCandle.height});
+  for (int c = 1; c <= kPresent.colours; ++c)
+    add({kPresent.image(c), kPresent.name, kPresentColours[c - 1], Fit::Exact, kPresent.width, kPresent.height});
+  add({kTexture, "foliage texture", {}, Fit::Exact, kTextureWidth, kTextureHeight});
+}
+
+constexpr std::size_t countPictures() {
+  std::size_t n = 0;
+  eachPicture([&n](const Picture&) { ++n; });
+  return n;
+}
+}  // namespace detail
+
+inline constexpr std::size_t kPictureCount = detail::countPictures();
 
 namespace detail {
 constexpr std::array<Picture, kPictureCount> buildPictures() {
   std::array<Picture, kPictureCount> all{};
   std::size_t n = 0;
-  constexpr std::array<std::string_view, 4> styles = {"style 1", "style 2", "style 3", "style 4"};
-  for (std::size_t i = 0; i < kStands.size(); ++i)
-    all[n++] = {kStands[i], "stand", styles[i], Fit::Within, kStandMaxWidth, kStandMaxHeight};
-  all[n++] = {kWidthMarkerAbove, "width marker above", {}, Fit::WidthMarker, 0, kMarkerMaxAcross};
-  all[n++] = {kRowMarkerLeft, "row marker left", {}, Fit::RowMarker, kMarkerMaxAcross, 0};
-  all[n++] = {kWidthMarkerBelow, "width marker below", {}, Fit::WidthMarker, 0, kMarkerMaxAcross};
-  all[n++] = {kRowMarkerRight, "row marker right", {}, Fit::RowMarker, kMarkerMaxAcross, 0};
-  constexpr std::array<std::string_view, 4> toppers = {"star 1", "star 2", "star 3", "angel"};
-  for (std::size_t i = 0; i < kToppers.size(); ++i)
-    all[n++] = {kToppers[i].image, "topper", toppers[i], Fit::Within, kToppers[i].maxWidth, kToppers[i].maxHeight};
-  for (const Light& l : kSteadyLights)
-    all[n++] = {l.image, "steady light", l.colour, Fit::Exact, kSteadyLightSize, kSteadyLightSize};
-  for (const Light& l : kFlashingLights)
-    all[n++] = {l.image, "flashing light", l.colour, Fit::Exact, kFlashingLightSize, kFlashingLightSize};
-  all[n++] = {kUnlitLight, "flashing light", "unlit", Fit::Exact, kFlashingLightSize, kFlashingLightSize};
-  for (int c = 1; c <= kBall.colours; ++c)
-    all[n++] = {kBall.image(c), kBall.name, kBallColours[c - 1], Fit::Exact, kBall.width, kBall.height};
-  for (int c = 1; c <= kDrop.colours; ++c)
-    all[n++] = {kDrop.image(c), kDrop.name, kBallColours[c - 1], Fit::Exact, kDrop.width, kDrop.height};
-  all[n++] = {kStarOrnament, "star ornament", {}, Fit::Exact, kStarOrnamentWidth, kStarOrnamentHeight};
-  all[n++] = {kCandyCaneLeft, "candy cane", "left", Fit::Exact, kCandyCaneWidth, kCandyCaneHeight};
-  all[n++] = {kCandyCaneRight, "candy cane", "right", Fit::Exact, kCandyCaneWidth, kCandyCaneHeight};
-  for (int c = 1; c <= kCandle.colours; ++c)
-    all[n++] = {kCandle.image(c), kCandle.name, kCandleColours[c - 1], Fit::Exact, kCandle.width, kCandle.height};
-  for (int c = 1; c <= kPresent.colours; ++c)
-    all[n++] = {kPresent.image(c), kPresent.name, kPresentColours[c - 1], Fit::Exact, kPresent.width, kPresent.height};
-  all[n++] = {kTexture, "foliage texture", {}, Fit::Exact, kTextureWidth, kTextureHeight};
+  eachPicture([&](const Picture& p) { all[n++] = p; });
   std::sort(all.begin(), all.end(), [](const Picture& a, const Picture& b) { return a.index < b.index; });
   return all;
 }
