@@ -24,6 +24,9 @@ struct Point {
 inline constexpr std::size_t kBankWords = kImageBankWords;
 inline constexpr std::size_t kBankBytes = kBankWords * 2;
 inline constexpr std::size_t kLastPictureWord = 32465;
+// The data file is one memory-image file, whose length field has 16 bits.
+static_assert(kBankBytes <= 0xffff, "the picture bank no longer fits in one data file");
+static_assert(kLastPictureWord < kBankWords);
 
 // From this index on every picture has one exact size and the next one
 // starts exactly kSpareWords after its last word.
