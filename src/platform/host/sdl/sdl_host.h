@@ -2,22 +2,23 @@
 // The host for a real desktop: a window (opened when the program switches
 // to graphics), the keyboard, the sound device and a clock that sleeps.
 // Before the window opens, and in text mode, the program's text goes to the
-// terminal.
-#include <chrono>
+// terminal. It wires together the pieces that do each job: the window, the
+// event pump, the pace it sleeps and wakes at, the title's notes, the
+// screen captures and the sound device with its rest.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host/common/key_input.h"
-#include "platform/host/common/key_queue.h"
-#include "platform/host/common/sound_rest.h"
-
-union SDL_Event;
+#include "platform/host/common/host_clock.h"
+#include "platform/host/common/screen_capture.h"
+#include "platform/host/common/title_notes.h"
+#include "platform/host/sdl/sdl_events.h"
+#include "platform/host/sdl/sdl_pace.h"
+#include "platform/host/sdl/sdl_sound.h"
 
 namespace brindell {
 
-class SdlAudio;
 class SdlWindow;
 
 class SdlHost final : public Host {
@@ -27,21 +28,17 @@ class SdlHost final : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  std::int64_t now() override;
-  // While a program that paces itself by its polls only polls: a hundred
-  // wake-ups a second, each within a frame.
-  std::int64_t idleBatchMicros() override { return 10'000; }
-  // Sleeps on the window's event queue, so that a key, a window event or the
-  // sound device wakes it at once.
+  std::int64_t now() override { return clock_.now(); }
+  std::int64_t idleBatchMicros() override { return SdlPace::kIdleBatchMicros; }
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
   void setDisplay(Display display) override;
   void terminal(std::string_view text) override;
   void errorLine(std::string_view text) override;
-  double startTimeOfDay() override { return startTimeOfDay_; }
-  int startAudio(AudioPull& pull) override;
-  void stopAudio() override;
+  double startTimeOfDay() override { return clock_.startTimeOfDay(); }
+  int startAudio(AudioPull& pull) override { return sound_.start(pull); }
+  void stopAudio() override { sound_.stop(); }
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }
   void musicPlayed(std::int64_t at, std::string_view music) override;
@@ -53,34 +50,19 @@ class SdlHost final : public Host {
 
  private:
   void openWindow();
-  void pumpEvents();
-  // Whether the machine should hear of the event soon.
-  bool handle(const SDL_Event& event);
   void keepOwnMoments(std::int64_t t);
-  void saveScreenshot(const Screen& screen);
   void showTitle();
 
-  std::chrono::steady_clock::time_point start_;
-  double startTimeOfDay_ = 0;
+  HostClock clock_;
+  ScreenCapture capture_;
+  SdlEvents events_{clock_, capture_};
+  SdlPace pace_{clock_, events_};
+  TitleNotes title_;
+  SdlSound sound_;
   std::unique_ptr<SdlWindow> window_;
-  std::unique_ptr<SdlAudio> audio_;
-  AudioPull* pull_ = nullptr;
-  SoundRest soundRest_;
-  KeyInput keys_;
-  KeyQueue pending_;  // keys not yet handed to the machine
   bool textMode_ = false;
   std::string message_;  // what the program said in text mode, or why no window opened
-  bool woken_ = false;
-  bool closing_ = false;
-  std::uint64_t shownGeneration_ = 0;
   std::uint64_t framesShown_ = 0;
-  bool redraw_ = true;
-  bool screenshotWanted_ = false;
-  std::int64_t lastShown_ = 0;
-  std::int64_t nextPump_ = 0;
-  std::int64_t titleResetAt_ = -1;  // after a screenshot's note in the title
-  std::string titleNote_;
-  bool soundOff_ = false;
 };
 
 }  // namespace brindell

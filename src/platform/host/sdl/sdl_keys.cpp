@@ -63,4 +63,13 @@ bool numLockOn(Uint16 modifiers) {
   return numLock != shift;
 }
 
+std::optional<Shortcut> hostShortcut(const SDL_Keysym& key) {
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  if (enter && (key.mod & KMOD_ALT)) return Shortcut::Fullscreen;
+  // Desktops often keep PrintScreen for their own tool; F12 is the
+  // program's other screenshot key, one it never reads.
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12) return Shortcut::Screenshot;
+  return std::nullopt;
+}
+
 }  // namespace brindell

@@ -14,4 +14,8 @@ std::optional<NamedKey> namedKey(SDL_Scancode code);
 // NUM LOCK as the PC saw it: Shift turns the keypad's meaning round.
 bool numLockOn(Uint16 modifiers);
 
+// The host's own keys, which never reach the program.
+enum class Shortcut { Fullscreen, Screenshot };
+std::optional<Shortcut> hostShortcut(const SDL_Keysym& key);
+
 }  // namespace brindell

@@ -205,6 +205,17 @@ RowSpan changedRows(std::span<const std::uint8_t> now, const std::vector<std::ui
 
 }  // namespace
 
+bool SdlWindow::present(const Screen& screen, std::int64_t t) {
+  if (!whole_ && screen.generation() == shownGeneration_) return false;
+  if (lastShown_ && t - *lastShown_ < refreshMicros_) return false;
+  if (minimised()) return false;
+  show(screen, whole_);
+  shownGeneration_ = screen.generation();
+  whole_ = false;
+  lastShown_ = t;
+  return true;
+}
+
 void SdlWindow::show(const Screen& screen, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
   if (!surface) return;

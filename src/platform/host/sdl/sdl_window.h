@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,10 +32,13 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Draws the screen into the window and shows it at once (no wait for the
-  // display: the host keeps the pace). Only the rows that changed since the
-  // last call are drawn again, unless `whole` (the window was exposed).
-  void show(const Screen& screen, bool whole);
+  // Shows the screen at host time t when it changed since the last frame or
+  // the window was exposed, at most one frame per display refresh, and not
+  // while minimised: a change that comes sooner is shown by the first call
+  // after the refresh interval. True when a frame was drawn.
+  bool present(const Screen& screen, std::int64_t t);
+  // Exposed, resized, restored...: the next frame is drawn whole.
+  void exposed() { whole_ = true; }
   void toggleFullscreen();
   void setTitle(const std::string& title);
   // Microseconds between refreshes of the display the window is on.
@@ -61,6 +65,10 @@ class SdlWindow {
   void placeWindow();
   void readRefreshRate();
   void mapPalette(const SDL_PixelFormat* format);
+  // Draws the screen into the window and shows it at once (no wait for the
+  // display: present keeps the pace). Only the rows that changed since the
+  // last call are drawn again, unless `whole`.
+  void show(const Screen& screen, bool whole);
   void drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen);
 
   Video video_;
@@ -75,6 +83,9 @@ class SdlWindow {
   SDL_Surface* shownOn_ = nullptr;
   FrameRect shownFrame_;
   std::int64_t refreshMicros_ = 16'667;
+  bool whole_ = true;  // a new window is drawn whole
+  std::uint64_t shownGeneration_ = 0;
+  std::optional<std::int64_t> lastShown_;  // the first frame is due at once
 };
 
 }  // namespace brindell

@@ -1,0 +1,68 @@
+#include "platform/host/sdl/sdl_events.h"
+
+#include <SDL.h>
+
+#include "platform/host/common/host_clock.h"
+#include "platform/host/common/screen_capture.h"
+#include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/sdl_window.h"
+
+namespace brindell {
+
+void SdlEvents::pump(SdlWindow& window) {
+  pending_.setTime(clock_.now());
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (handle(event, window)) woken_ = true;
+  if (SdlWindow::gone()) {
+    closing_ = true;  // as if the user had closed it
+    woken_ = true;
+  }
+}
+
+void SdlEvents::wait(SdlWindow& window, int millis) {
+  SDL_Event event;
+  if (!SDL_WaitEventTimeout(&event, millis)) return;
+  pending_.setTime(clock_.now());
+  if (handle(event, window)) woken_ = true;
+  pump(window);
+}
+
+bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {
+  switch (event.type) {
+    case SDL_QUIT: closing_ = true; return true;
+    case SDL_USEREVENT:  // the sound device calls for the program
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closing_ = true; return true;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: window.displayChanged(); break;
+#endif
+        default: break;
+      }
+      window.exposed();  // exposed, resized, restored...: draw again
+      return true;
+    case SDL_KEYDOWN: keyDown(event.key, window); return true;
+    case SDL_TEXTINPUT: keys_.text(event.text.text, pending_); return true;
+    default: return false;
+  }
+}
+
+void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
+  const SDL_Keysym& key = event.keysym;
+  const auto shortcut = hostShortcut(key);
+  if (!shortcut) {
+    keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), pending_, event.repeat != 0);
+    return;
+  }
+  if (!event.repeat) {
+    switch (*shortcut) {
+      case Shortcut::Fullscreen: window.toggleFullscreen(); break;
+      case Shortcut::Screenshot: capture_.screenshotKey(); break;
+    }
+  }
+  keys_.keyDown(std::nullopt, false, pending_);
+}
+
+}  // namespace brindell
