@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // How a host that sleeps on its window system's event queue waits for a
 // moment: until the machine's moment or one of its own if that is sooner (a
 // note in the title to take back, a sound device to rest). An event wait

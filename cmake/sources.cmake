@@ -1,0 +1,61 @@
+# What every build compiles, listed once: the native build (src/, tools/replay)
+# and the browser's (src/platform/host/web) make their libraries from these.
+# A library takes every .cpp of its folders. No main is among them: the
+# program's mains live in src/app/main/ and the replay tool's beside its
+# library, and each build names the ones it links.
+set(brindell_src ${CMAKE_SOURCE_DIR}/src)
+
+# The emulated PC (its font is compiled from art/font.txt by each build).
+file(GLOB brindell_platform_sources CONFIGURE_DEPENDS ${brindell_src}/platform/*.cpp ${brindell_src}/platform/music/*.cpp)
+
+# The program itself: everything above the machine.
+file(GLOB brindell_program_sources CONFIGURE_DEPENDS
+     ${brindell_src}/app/*.cpp ${brindell_src}/program/*.cpp ${brindell_src}/ui/*.cpp ${brindell_src}/assets/*.cpp
+     ${brindell_src}/audio/*.cpp ${brindell_src}/layout/*.cpp ${brindell_src}/decorate/*.cpp ${brindell_src}/show/*.cpp)
+
+# What every real host shares and the machine does not need: the window's
+# scaler, screenshots, places and the key-event translation. Each host links
+# it as a library and so takes only the pieces it uses.
+file(GLOB brindell_host_common_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/common/*.cpp)
+
+# The virtual-clock host of the tests and the replay tool, and the window's.
+file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/headless/*.cpp)
+file(GLOB brindell_sdl_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/sdl/*.cpp)
+
+# The replay tool without its mains (main.cpp and web_main.cpp).
+set(brindell_replay_dir ${CMAKE_SOURCE_DIR}/tools/replay)
+set(brindell_replay_sources ${brindell_replay_dir}/script.cpp ${brindell_replay_dir}/replay.cpp
+                            ${brindell_replay_dir}/sound_record.cpp)
+
+# Every header, for the check that each one compiles on its own; those of the
+# window host need SDL and those of the web host emscripten.
+file(GLOB_RECURSE brindell_headers CONFIGURE_DEPENDS ${brindell_src}/*.h ${CMAKE_SOURCE_DIR}/tools/*.h)
+set(brindell_sdl_headers ${brindell_headers})
+list(FILTER brindell_sdl_headers INCLUDE REGEX "/src/platform/host/sdl/")
+set(brindell_web_headers ${brindell_headers})
+list(FILTER brindell_web_headers INCLUDE REGEX "/src/platform/host/web/")
+list(FILTER brindell_headers EXCLUDE REGEX "/src/platform/host/(sdl|web)/")
+
+# An object library compiling each header alone, from a one-line source of its
+# own, so that a header which leans on what its includer happened to include
+# first fails the build. LINK gives the libraries whose include folders the
+# headers need.
+function(brindell_header_check target)
+  cmake_parse_arguments(arg "" "" "HEADERS;LINK" ${ARGN})
+  set(sources)
+  foreach(header ${arg_HEADERS})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
+    # As the code includes them: src/'s from src/, a tool's by its path.
+    if(relative MATCHES "^src/(.*)$")
+      set(include ${CMAKE_MATCH_1})
+    else()
+      set(include ${header})
+    endif()
+    set(source ${CMAKE_BINARY_DIR}/header_check/${relative}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${include}\"\n" @ONLY)
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${target} OBJECT ${sources})
+  target_include_directories(${target} PRIVATE ${brindell_src})
+  target_link_libraries(${target} PRIVATE ${arg_LINK})
+endfunction()
