@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 // How a host that sleeps on its window system's event queue waits for a
 // moment: until the machine's moment or one of its own if that is sooner (a
 // note in the title to take back, a sound device to rest). An event wait
@@ -8,13 +6,14 @@
 // milliseconds left and the rest is slept precisely. A short wait is slept
 // at once: waking from an event wait costs more than the key it might
 // bring a few milliseconds sooner, which the next poll collects anyway.
-inline constexpr std::int64_t kShortestEventWaitMicros = 20'000;
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 
 namespace brindell {
+
+inline constexpr std::int64_t kShortestEventWaitMicros = 20'000;
 
 struct WakePlan {
   std::int64_t at;  // host time to be awake again
