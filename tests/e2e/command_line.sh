@@ -5,7 +5,7 @@ set -u
 build=$1
 bin="$(cd "$build" && pwd)/brindell"
 replay="$(cd "$build" && pwd)/brindell-replay"
-[ -x "$bin" ] || { echo "skipped: $bin was not built"; exit 0; }
+[ -x "$bin" ] || { echo "skipped: $bin was not built"; exit 77; }
 version=$(sed -n 's/^project(Brindell VERSION \([0-9.]*\).*/\1/p' "$2/CMakeLists.txt")
 fail() { echo "$*"; exit 1; }
 # No display: a program that tried to open a window would fail differently.

@@ -5,7 +5,7 @@
 set -u
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
-[ -x "$build/brindell" ] || { echo "skipped: brindell was not built"; exit 0; }
+[ -x "$build/brindell" ] || { echo "skipped: brindell was not built"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "$*"; exit 1; }

@@ -4,9 +4,10 @@
 # terminal at all (as from a file manager), it shows them in a message box
 # too, which a key closes.
 set -u
+source "$(dirname "$0")/x_server.bash"
 build=$1
 bin="$(cd "$build" && pwd)/brindell"
-[ -x "$bin" ] || { echo "skipped: $bin was not built"; exit 0; }
+[ -x "$bin" ] || { echo "skipped: $bin was not built"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # No display at all: had it tried to open a window, it would say so and the
@@ -19,30 +20,35 @@ if [ "$status" -ne 1 ]; then echo "exit status $status, wanted 1"; cat "$dir/std
 if [ "$out" != "$expected" ]; then printf 'stdout was:\n%s\n' "$out"; exit 1; fi
 if [ -s "$dir/stderr" ]; then echo "unexpected stderr:"; cat "$dir/stderr"; exit 1; fi
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "ok (the message box check needs xvfb-run, xdotool and xwininfo)"
-  exit 0
-fi
+need_x_tools "the message box check needs Xvfb and xdotool (the terminal check passed)"
+command -v xwininfo >/dev/null || { echo "skipped: the message box check needs xwininfo (the terminal check passed)"; exit 77; }
+start_x_server 1280x1024x24
+trap 'stop_x_server; rm -rf "$dir"' EXIT
 cat >"$dir/box.sh" <<'BOX'
 cd "$1"
 SDL_AUDIODRIVER=dummy "$2" </dev/null >out.txt 2>err.txt &
 pid=$!
-# SDL's message box is a plain X window named "Brindell".
-for _ in $(seq 1 100); do
+# SDL's message box is a plain X window named "Brindell" (in UTF-8, which
+# xdotool's search does not read); keys reach it once it is shown.
+for _ in $(seq 1 300); do
   box=$(xwininfo -root -tree | awk '/"Brindell"/ { print $1; exit }')
-  [ -n "$box" ] && break
+  [ -n "$box" ] && xwininfo -id "$box" | grep -q "Map State: IsViewable" && break
+  box=""
   sleep 0.1
 done
-[ -n "$box" ] && echo "box shown" >box.txt
-sleep 0.5
-xdotool mousemove --window "$box" 10 10  # with no window manager the focus follows the pointer
-xdotool key Return
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if [ -n "$box" ]; then
+  echo "box shown" >box.txt
+  kill -0 $pid 2>/dev/null && echo "waiting for a key" >>box.txt
+  xdotool mousemove --window "$box" 10 10 # with no window manager the focus follows the pointer
+  xdotool key Return
+fi
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill $pid; echo "still running" >>box.txt; }
 wait $pid
 echo "status $?" >>box.txt
 BOX
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/box.sh" "$dir" "$bin"
+timeout 60 bash "$dir/box.sh" "$dir" "$bin"
 grep -q "box shown" "$dir/box.txt" || { echo "no message box without a terminal"; cat "$dir/box.txt"; exit 1; }
+grep -q "waiting for a key" "$dir/box.txt" || { echo "the message box did not wait for a key"; cat "$dir/box.txt"; exit 1; }
 grep -q "status 1" "$dir/box.txt" || { echo "after the message box:"; cat "$dir/box.txt"; exit 1; }
 echo ok

@@ -1,51 +1,137 @@
 # What the end-to-end scripts that drive the real program in a window share.
 # Sourced by them, not run itself (the tests are the *.sh files beside it).
+#
+# Nothing waits a fixed time for the program: a wait watches the window's
+# title, or screenshots (PrintScreen, which the program never reads as a
+# key) compared with the very picture brindell-replay draws for the same
+# keys, and fails with a message when its deadline passes.
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.bash"
 
-# Checks that the program, its data file, xvfb-run and xdotool are there
-# (or skips the test), and makes $work: a fresh folder holding the data
-# file, removed at exit.
+# The title with the sound on or off; a note after it ("- saved ...") may
+# still be showing.
+sound_on='^Brindell( - saved .*)?$'
+sound_off='^Brindell - sound off( - .*)?$'
+
+# Checks that the program, its data file, the replay tool, Xvfb and xdotool
+# are there (or skips the test), makes $work, a fresh folder holding the
+# data file, goes there and starts a private X server. All of it goes at
+# exit, the folder only when the test passed.
 prepare_session() {
   build=$(cd "$1" && pwd)
-  [ -x "$build/brindell" ] && [ -f "$build/BRINDELL.DAT" ] || { echo "skipped: brindell or its data file was not built"; exit 0; }
-  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "skipped: needs xvfb-run and xdotool"
-    exit 0
-  fi
+  local f
+  for f in brindell brindell-replay BRINDELL.DAT; do
+    [ -e "$build/$f" ] || { echo "skipped: $f was not built"; exit 77; }
+  done
+  need_x_tools
+  pid=""
+  shot=""
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  trap end_session EXIT
   cp "$build/BRINDELL.DAT" "$work/"
+  mkdir "$work/expected"
+  cd "$work" || exit 1
+  start_x_server 1280x1024x24
 }
 
-# Runs $work/drive.sh in $work under a virtual X server. The drive script
-# starts the program with start_program, then presses keys with xdotool.
-run_session() {
-  PROGRAM="$build/brindell" timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    bash -c 'source "$1"; cd "$2"; source drive.sh' session "${BASH_SOURCE[0]}" "$work"
+end_session() {
+  local status=$?
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_x_server
+  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "(kept for a look: $work)"; fi
 }
 
-# In a drive script: starts brindell, silent, with its screenshots going to
-# Pictures/Brindell in the work folder, and waits for its window: $pid, $w.
+fail() {
+  echo "$*"
+  [ -s "$work/err.txt" ] && { echo "--- the program's error stream:"; cat "$work/err.txt"; }
+  exit 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# expected_screen NAME SCRIPT: expected/NAME.png, the screen brindell-replay
+# draws a second after the key script, in the window's screenshot size.
+expected_screen() {
+  printf '%s\n' "$2" >"expected/$1.txt"
+  "$build/brindell-replay" --dir "$work" --scale 2 --after 1 --shot "expected/$1.png" "expected/$1.txt" \
+    >"expected/$1.log" 2>&1 || fail "brindell-replay could not draw the $1 screen: $(cat "expected/$1.log")"
+}
+
+# Starts brindell, silent, with its screenshots going to Pictures/Brindell in
+# the work folder, and waits for its window to be shown: $pid, $w.
 start_program() {
-  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$PWD/Pictures" "$PROGRAM" > out.txt 2> err.txt &
+  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$work/Pictures" "$build/brindell" >out.txt 2>err.txt &
   pid=$!
-  for _ in $(seq 1 100); do w=$(xdotool search --name '^Brindell$' 2>/dev/null) && break; sleep 0.1; done
+  local deadline=$(($(now_ms) + 30000))
+  until w=$(xdotool search --onlyvisible --name '^Brindell$' 2>/dev/null | head -1) && [ -n "$w" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
+    [ "$(now_ms)" -lt $deadline ] || fail "no window named Brindell within 30 s"
+    sleep 0.1
+  done
 }
 
-# In a drive script: waits up to 10 s for the program to end and writes its
-# exit status to status.txt ("still running" when it had to be killed).
-finish_program() {
-  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  if kill -0 $pid 2>/dev/null; then kill $pid; echo "still running" > status.txt; return; fi
-  wait $pid
-  echo $? > status.txt
+# wait_title REGEX SECONDS MESSAGE: waits until the window's title ($title)
+# matches, or fails with the message.
+wait_title() {
+  local deadline=$(($(now_ms) + $2 * 1000))
+  while :; do
+    title=$(xdotool getwindowname "$w" 2>/dev/null)
+    [[ $title =~ $1 ]] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$3 (the program ended)"
+    [ "$(now_ms)" -lt $deadline ] || fail "$3 (after $2 s the title read '$title')"
+    sleep 0.05
+  done
 }
 
-# After the session: the status the drive script wrote was 0 and nothing
-# went to the error stream.
+# screenshot KEY: presses PrintScreen or F12 and waits up to 10 s for the
+# title to name the new picture, which is then whole: $shot, and the title
+# that named it, $shot_title.
+screenshot() {
+  local before=$shot file deadline=$(($(now_ms) + 10000))
+  xdotool key "$1"
+  while :; do
+    shot_title=$(xdotool getwindowname "$w" 2>/dev/null)
+    file=${shot_title##* - saved }
+    file=${file/#\~/$HOME}
+    if [ "$file" != "$shot_title" ] && [ "$file" != "$before" ] && [ -f "$file" ]; then
+      shot=$file
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "$1 saved no screenshot: the program ended"
+    [ "$(now_ms)" -lt $deadline ] || fail "$1 saved no screenshot within 10 s (the title read '$shot_title')"
+    sleep 0.05
+  done
+}
+
+# screen_is NAME: whether the last screenshot is the expected NAME screen.
+screen_is() { cmp -s "$shot" "expected/$1.png"; }
+
+# wait_screen NAME SECONDS MESSAGE: takes screenshots until one shows the
+# expected NAME screen, or fails with the message.
+wait_screen() {
+  local deadline=$(($(now_ms) + $2 * 1000))
+  while :; do
+    screenshot Print
+    screen_is "$1" && return 0
+    [ "$(now_ms)" -lt $deadline ] || fail "$3 (after $2 s the screen was not the $1 screen: $shot)"
+    sleep 0.3
+  done
+}
+
+# Waits up to 10 s for the program to end: its exit status in $status.
+end_program() {
+  local deadline=$(($(now_ms) + 10000))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$(now_ms)" -lt $deadline ] || fail "the program was still running 10 s after it was told to end"
+    sleep 0.05
+  done
+  wait "$pid"
+  status=$?
+  pid=""
+}
+
+# The program ended with status 0 and wrote nothing to its error stream.
 expect_clean_exit() {
-  local status
-  status=$(cat "$work/status.txt" 2>/dev/null)
-  [ "$status" = 0 ] || { echo "exit status '$status', wanted 0"; cat "$work/err.txt"; exit 1; }
-  [ -s "$work/err.txt" ] && { echo "unexpected stderr:"; cat "$work/err.txt"; exit 1; }
+  [ "$status" = 0 ] || fail "exit status $status, wanted 0"
+  [ -s err.txt ] && fail "unexpected output on the error stream"
   return 0
 }

@@ -8,39 +8,39 @@
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"
+expected_screen layout 'wait 12000'
+expected_screen closing 'wait 12000 "q" wait 6000'
 
-cat > "$work/drive.sh" <<'DRIVE'
 start_program
-sleep 10.5                            # the title screen
+wait_screen layout 30 "the title screen did not give way to the first stage"
 # outline, F, dark fill, F; stand 1, F; star 1, F; a dark cyan light, F, F;
-# a yellow flashing light, F, F; a star ornament, F, F: the show
-xdotool type --delay 300 4fdf1f1fapffypff3pff
-sleep 3
-xdotool key Print                     # the show
-sleep 0.5
-xdotool type s                        # Start over: the first stage again
-sleep 1
-xdotool type q                        # its click waits for the carol phrase to end
-sleep 11
-xdotool key F12                       # the closing screen
-sleep 0.5
-xdotool getwindowname "$w" > title-shot.txt
-xdotool key F1                        # trapped until the end: the sound goes off
-sleep 0.5
-xdotool getwindowname "$w" > title-sound.txt
-xdotool type x                        # ends the closing screen's wait and the program
-finish_program
-DRIVE
-run_session
+# a yellow flashing light, F, F; a star ornament, F; then F1, so that the
+# show's start can be seen: it switches the sound on again.
+xdotool type --delay 300 4fdf1f1fapffypff3pf
+xdotool key F1
+wait_title "$sound_off" 20 "F1 in the ornament stage did not switch the sound off"
+xdotool type f
+wait_title "$sound_on" 10 "the show did not begin with the sound on again"
+screenshot Print
+show_shot=$shot
+xdotool type s
+wait_screen layout 10 "Start over did not bring back the first stage"
+xdotool type q # its click waits for the carol phrase to end
+wait_screen closing 40 "Q in the first stage did not lead to the closing screen"
+screenshot F12
+closing_shot=$shot
+title_shot=$shot_title
+xdotool key F1 # trapped until the end
+wait_title "$sound_off" 10 "F1 at the closing screen did not switch the sound off"
+xdotool type x # ends the closing screen's wait and the program
+end_program
 expect_clean_exit
-shots=("$work"/Pictures/Brindell/brindell-*.png)
-[ ${#shots[@]} -eq 2 ] && [ -f "${shots[1]}" ] || { echo "PrintScreen and F12 did not leave two screenshots in Pictures/Brindell"; exit 1; }
-grep -q "^Brindell - saved $work/Pictures/Brindell/brindell-.*\.png$" "$work/title-shot.txt" ||
-  { echo "the title did not say where the screenshot went: $(cat "$work/title-shot.txt")"; exit 1; }
-grep -q "^Brindell - sound off" "$work/title-sound.txt" ||
-  { echo "the title did not say the sound is off: $(cat "$work/title-sound.txt")"; exit 1; }
-for shot in "${shots[@]}"; do
-  ihdr=$(od -An -tx1 -j16 -N10 "$shot" | tr -d ' \n')
-  [ "$ihdr" = "00000500000003c00802" ] || { echo "$shot is not a 1280 x 960 RGB PNG ($ihdr)"; exit 1; }
+
+[[ $title_shot =~ ^Brindell\ -\ saved\ "$work"/Pictures/Brindell/brindell-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] ||
+  fail "the title did not say the screenshot went to Pictures/Brindell: $title_shot"
+cmp -s "$closing_shot" expected/closing.png || fail "F12 did not save the closing screen: $closing_shot"
+for f in "$show_shot" "$closing_shot"; do
+  ihdr=$(od -An -tx1 -j16 -N10 "$f" | tr -d ' \n')
+  [ "$ihdr" = "00000500000003c00802" ] || fail "$f is not a 1280 x 960 RGB PNG ($ihdr)"
 done
 echo ok

@@ -6,14 +6,15 @@
 # closes the window and prints to the terminal; a window destroyed from
 # outside ends it with status 0.
 set -uo pipefail
+source "$(dirname "$0")/x_server.bash"
 build=$(cd "${1:?build dir}" && pwd)
 demo="$build/brindell-demo"
 if [ ! -x "$demo" ]; then
-  echo "SKIP: $demo not built (SDL2 missing?)"
-  exit 0
+  echo "skipped: $demo was not built (SDL2 missing?)"
+  exit 77
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_x_server; rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*"; for f in out err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 
@@ -46,18 +47,27 @@ status=$?
 echo "ok: dummy driver -> runs, quits with status 0"
 
 # 3. A real X server, when there is one to start and a way to press keys.
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: the keyboard and screenshot checks need xvfb-run and xdotool"
-  exit 0
-fi
+need_x_tools "the keyboard and screenshot checks need Xvfb and xdotool (the checks above passed)"
+start_x_server 1920x1080x24
 rm -f out err
-# One session: start the demo, wait for its window ($w), run the actions
-# given, then wait for it to end and note its status.
+# One session: start the demo, wait for its window ($w) to be shown, run the
+# actions given, then wait up to 10 s for it to end and note its status.
 cat >session.sh <<'SESSION'
 "$1" >out 2>err &
 pid=$!
-for _ in $(seq 1 100); do w=$(xdotool search --name '^Brindell$' 2>/dev/null) && break; sleep 0.1; done
-sleep 0.5
+for _ in $(seq 1 300); do
+  w=$(xdotool search --onlyvisible --name '^Brindell$' 2>/dev/null | head -1) && [ -n "$w" ] && break
+  sleep 0.1
+done
+[ -n "$w" ] || echo "no window shown within 30 s" >>err
+# saved: waits up to 10 s for the title to say a screenshot was saved.
+saved() {
+  for _ in $(seq 1 200); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in "Brindell - saved "*) return 0 ;; esac
+    sleep 0.05
+  done
+  echo "the title never said a screenshot was saved" >>err
+}
 eval "$2"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; echo "still running after: $2" >>err; }
@@ -65,8 +75,8 @@ wait "$pid"
 echo "status $?" >>out
 SESSION
 # No pictures folder: the screenshot falls back to the current folder.
-env -u XDG_PICTURES_DIR XDG_CONFIG_HOME="$work/no-config" timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  bash session.sh "$demo" "xdotool key Print; sleep 0.5; xdotool type --delay 30 X" || true
+env -u XDG_PICTURES_DIR XDG_CONFIG_HOME="$work/no-config" timeout 60 \
+  bash session.sh "$demo" "xdotool key Print; saved; xdotool type --delay 30 X" || true
 grep -q "status 0" out || fail "under Xvfb: the demo did not end with status 0 after X"
 grep -q "switched to text mode" out || fail "under Xvfb: text mode output did not reach the terminal"
 shots=(brindell-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].png)
@@ -79,7 +89,7 @@ echo "ok: Xvfb -> keys reach the program, PrintScreen saves ${shots[0]}, text mo
 
 # 4. A window destroyed from outside ends the program as a close does.
 rm -f out err
-timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" bash session.sh "$demo" 'xdotool windowclose "$w"' || true
+timeout 60 bash session.sh "$demo" 'xdotool windowclose "$w"' || true
 grep -q "status 0" out || fail "a window destroyed from outside: not status 0"
 [ ! -s err ] || fail "a window destroyed from outside: unexpected stderr output"
 echo "ok: Xvfb -> a window destroyed from outside ends the program with status 0"
