@@ -41,9 +41,9 @@ class FirstSoundHost final : public HostRelay, private AudioPull {
   std::int64_t heard() const { return heard_; }
 
  private:
-  bool render(float* out, int frames, int sampleRate) override {
+  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
     const std::int64_t called = inner().now();
-    const bool wake = machine_->render(out, frames, sampleRate);
+    machine_->render(out, frames, sampleRate, hostAt);
     if (armed_) {
       const float* first = std::find_if(out, out + frames, [](float v) { return v != 0.0f; });
       if (first != out + frames) {
@@ -51,7 +51,6 @@ class FirstSoundHost final : public HostRelay, private AudioPull {
         armed_ = false;
       }
     }
-    return wake;
   }
   bool idle() const override { return machine_->idle(); }
 

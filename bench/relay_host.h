@@ -12,13 +12,12 @@ namespace brindell::bench {
 class TimedPull final : public AudioPull {
  public:
   void target(AudioPull& pull) { pull_ = &pull; }
-  bool render(float* out, int frames, int sampleRate) override {
+  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
     const auto start = std::chrono::steady_clock::now();
-    const bool wake = pull_->render(out, frames, sampleRate);
+    pull_->render(out, frames, sampleRate, hostAt);
     nanos_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     frames_ += frames;
     ++calls_;
-    return wake;
   }
   bool idle() const override { return pull_->idle(); }
   double seconds() const { return static_cast<double>(nanos_.load()) / 1e9; }

@@ -23,10 +23,9 @@ class KeySink {
 class AudioPull {
  public:
   virtual ~AudioPull() = default;
-  // Mono samples in -1..1 at the device's rate. True when the program's
-  // thread should look at the queue now (it ran low), so that a host whose
-  // thread is asleep wakes it.
-  virtual bool render(float* out, int frames, int sampleRate) = 0;
+  // Mono samples in -1..1 at the device's rate, the first of them to be
+  // heard at about host time `hostAt` (the host's now() clock).
+  virtual void render(float* out, int frames, int sampleRate, std::int64_t hostAt) = 0;
   // Nothing queued and nothing sounding: the device may rest.
   virtual bool idle() const = 0;
 };
@@ -53,10 +52,10 @@ class Host {
   // The program switched its sound off, or on again; a window says so.
   virtual void showSoundOff(bool) {}
   virtual void errorLine(std::string_view text) = 0;
-  // How long the machine may go between meetings with the host while a
-  // program that paces itself by its polls only polls; a host that really
-  // sleeps makes fewer wake-ups so. 0 keeps the usual batch.
-  virtual std::int64_t idleBatchMicros() { return 0; }
+  // How far the machine may run ahead of the host's clock while the program
+  // works before it sleeps the lead off: a frame of the display, so that a
+  // host that really sleeps wakes once a frame. 0 keeps the machine's batch.
+  virtual std::int64_t frameMicros() { return 0; }
   // Seconds since midnight at host time 0.
   virtual double startTimeOfDay() = 0;
 

@@ -17,7 +17,7 @@ class HostRelay : public Host {
   void terminal(std::string_view text) override { inner_.terminal(text); }
   void showSoundOff(bool off) override { inner_.showSoundOff(off); }
   void errorLine(std::string_view text) override { inner_.errorLine(text); }
-  std::int64_t idleBatchMicros() override { return inner_.idleBatchMicros(); }
+  std::int64_t frameMicros() override { return inner_.frameMicros(); }
   double startTimeOfDay() override { return inner_.startTimeOfDay(); }
   int startAudio(AudioPull& pull) override { return inner_.startAudio(pull); }
   void stopAudio() override { inner_.stopAudio(); }

@@ -53,6 +53,12 @@ void Machine::screenGraphics() {
   display_ = Display::Graphics;
   screen_.clear();
   host_.setDisplay(display_);
+  // The clock starts once the window is open: the time the host took to
+  // start up and open it is not a lag to make up.
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    rebase(std::max<std::int64_t>(hostBase_, host_.now() - emu_));
+  }
   host_.present(screen_);
 }
 

@@ -40,7 +40,8 @@ enum class EntryKind { File, Folder };
 class Machine final : public KeySink {
  public:
   // Emulated time each keyboard poll and clock read costs, and how often the
-  // machine meets its host to sleep, collect keys and show the screen.
+  // machine meets its host to collect keys, move the music on and show the
+  // screen.
   static constexpr std::int64_t kSliceMicros = 100;
   static constexpr std::int64_t kBatchMicros = 1000;
   // After this long with no key, no drawing and no music call the program
@@ -155,7 +156,8 @@ class Machine final : public KeySink {
   void notice();
   void rest();
   std::int64_t nextDue() const;
-  std::int64_t batch() const;
+  std::int64_t hostTime();  // the host's clock, counted as emulated time
+  void rebase(std::int64_t base);
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
   // `last`: what the name's last part should be when several entries differ
   // only in case.
@@ -177,9 +179,10 @@ class Machine final : public KeySink {
   Event f1_;
   Event queueLow_;
   std::unique_ptr<Speaker> speaker_;
-  int audioRate_ = 0;
   std::int64_t emu_ = 0;
   std::int64_t nextSync_ = 0;
+  std::int64_t hostBase_ = 0;            // host time at emulated time 0
+  bool clockStarted_ = false;            // counted from the window's opening
   std::int64_t behindUntil_ = 0;         // host time rested to while the clock stood still
   std::int64_t quietSince_ = 0;          // the last key, handler, wait's end, drawing or music call
   std::int64_t selfPacedUntil_ = 0;      // no rests before this

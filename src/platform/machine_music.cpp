@@ -1,6 +1,6 @@
 // The machine's music calls: reading music strings into the speaker's queue,
-// the waits of the two modes, and moving the queue on by the clock when
-// there is no sound device.
+// the waits of the two modes, and moving the queue on by the clock, which a
+// sound device follows.
 #include <array>
 
 #include "platform/machine.h"
@@ -15,13 +15,12 @@ constexpr int kMaxThreshold = 32;
 
 void Machine::startSound() {
   speaker_->connect(queueLow_);
-  audioRate_ = host_.startAudio(*speaker_);
+  if (host_.startAudio(*speaker_) > 0) speaker_->startFollowing(hostBase_);
 }
 
 void Machine::advanceMusic() {
-  if (audioRate_ == 0) speaker_->advanceTo(ticksAtMicros(emu_));
+  speaker_->advanceTo(ticksAtMicros(emu_));
   if (speaker_->takeQueueLow()) queueLow_.signal();
-  // With a device these times are on its sample clock, counted from its start.
   std::array<ToneSpan, 16> batch;
   while (const std::size_t n = speaker_->takeStarts(batch)) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -34,12 +33,12 @@ void Machine::advanceMusic() {
 
 void Machine::startMusic() {
   speaker_->release();
-  advanceMusic();  // without a device the first entry starts now
+  advanceMusic();  // the first entry starts now
 }
 
 void Machine::playOut() {
   startMusic();
-  waitFor([this] { return speaker_->idle(); });
+  waitFor([this] { return speaker_->queueIdle(); });
 }
 
 void Machine::play(std::string_view musicText) {

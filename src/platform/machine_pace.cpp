@@ -1,12 +1,15 @@
 // How the machine keeps its clock in step with the host's. Emulated time
 // moves only by what the program does (a slice a poll or clock read) and by
-// the machine's own waits. While the program works, the machine runs at
-// most a batch ahead of the host and sleeps the lead off. While it only
-// waits, the machine rests first, until input or the next moment anything
-// is due, with its clock standing still, and then lets the polls of the time
-// rested run at full speed: a key reaches the buffer at the emulated moment
-// it was pressed, and the meetings with the host, every batch of emulated
-// time, are the same as if it had never rested.
+// the machine's own waits, never by the host's: the same keys at the same
+// emulated moments give the same run everywhere. The machine meets its host
+// every batch of emulated time, to take its keys and move the music on.
+// While the program works, the machine runs up to a frame of the host's
+// display ahead of the host's clock and sleeps the lead off, so a host that
+// sleeps for real wakes once a frame. While it only waits, the machine rests
+// first, until input or the next moment anything is due, with its clock
+// standing still, and then lets the polls of the time rested run at full
+// speed: a key reaches the buffer at the emulated moment it was pressed,
+// and the meetings are the same as if it had never rested.
 #include <algorithm>
 
 #include "platform/machine.h"
@@ -16,10 +19,11 @@
 namespace brindell {
 
 namespace {
-// Emulated time may fall behind the host's clock while the program computes;
-// past this lag it jumps forward so the time of day stays true. Smaller lags
-// (a sleep that overslept) are made up by the next batches.
-constexpr std::int64_t kMaxLagMicros = 50'000;
+// Emulated time may fall behind the host's clock while the program computes
+// or the host stalls; up to this lag it is made up by the next batches, so
+// the emulated PC keeps its one speed. A longer stall (the computer slept)
+// is let go: the host's clock is taken from there on as it is.
+constexpr std::int64_t kMaxLagMicros = 1'000'000;
 }  // namespace
 
 void Machine::spend(std::int64_t micros) {
@@ -27,22 +31,29 @@ void Machine::spend(std::int64_t micros) {
   if (emu_ >= nextSync_) sync();
 }
 
+std::int64_t Machine::hostTime() { return host_.now() - hostBase_; }
+
+void Machine::rebase(std::int64_t base) {
+  hostBase_ = base;
+  speaker_->setHostBase(base);
+}
+
 void Machine::sync(bool mayRest) {
-  const std::int64_t real = host_.now();
+  const std::int64_t real = hostTime();
   if (emu_ < behindUntil_) {
-    // Making up a rest: no sleep, and no jump over the polls still owed.
+    // Making up a rest: no sleep.
   } else if (emu_ > real) {
-    host_.waitUntil(emu_);
+    if (emu_ - real >= std::max(kBatchMicros, host_.frameMicros())) host_.waitUntil(emu_ + hostBase_);
   } else if (real - emu_ > kMaxLagMicros) {
-    emu_ = real;
+    rebase(hostBase_ + real - emu_);
   }
-  host_.pollInput(emu_, *this);
   advanceMusic();
+  host_.pollInput(emu_ + hostBase_, *this);
   host_.present(screen_);
   notice();
   const bool quiet = emu_ - quietSince_ >= kIdleAfterMicros;
   if (mayRest && quiet && emu_ >= behindUntil_ && emu_ >= selfPacedUntil_) rest();
-  nextSync_ = emu_ + batch();
+  nextSync_ = emu_ + kBatchMicros;
 }
 
 // What happened since the last meeting: a stimulus (a key, a handler, the
@@ -60,35 +71,29 @@ void Machine::notice() {
 
 void Machine::rest() {
   const std::int64_t due = nextDue();
-  host_.waitUntil(due);
+  host_.waitUntil(due + hostBase_);
   // A host that overslept its moment by much has lost that time; the lag
-  // rule jumps over it once the rest is made up.
-  behindUntil_ = std::min(host_.now(), due);
+  // rule lets it go once the rest is made up.
+  behindUntil_ = std::min(hostTime(), due);
 }
 
 // The next moment the program or the music needs the machine, in emulated
-// time. With a sound device the music needs nothing: the device's thread
-// wakes the host when the queue runs low.
+// time.
 std::int64_t Machine::nextDue() const {
   std::int64_t due = emu_ + kMaxRestMicros;
   if (waitEnd_) due = std::min(due, *waitEnd_);
-  if (audioRate_ == 0)
-    if (const auto tick = speaker_->nextChange()) due = std::min(due, microsAtTick(*tick));
+  if (const auto tick = speaker_->nextChange()) due = std::min(due, microsAtTick(*tick));
   return std::max(due, emu_);
 }
 
-std::int64_t Machine::batch() const {
-  const bool quiet = emu_ - quietSince_ >= kIdleAfterMicros;
-  if (quiet && emu_ < selfPacedUntil_) return std::max(kBatchMicros, host_.idleBatchMicros());
-  return kBatchMicros;
-}
-
-// A music call's wait. Its end, like a timed wait's, is the program's
-// reason for what it does next.
+// A music call's wait. The program does nothing meanwhile, so the machine
+// rests through it as through any wait. Its end, like a timed wait's, is the
+// program's reason for what it does next.
 void Machine::waitFor(const std::function<bool()>& done) {
   while (!done()) {
     emu_ = nextSync_;
     sync(false);
+    if (!done() && emu_ >= behindUntil_) rest();
   }
   ++stimuli_;
 }

@@ -1,6 +1,7 @@
 #include "platform/speaker.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace brindell {
@@ -15,9 +16,14 @@ std::size_t Speaker::room() const {
   return queue_.room();
 }
 
-bool Speaker::idle() const {
+bool Speaker::queueIdle() const {
   std::lock_guard lock(mutex_);
   return queue_.idle();
+}
+
+bool Speaker::idle() const {
+  std::lock_guard lock(mutex_);
+  return queue_.idle() && toPlay_.empty() && voice_.silent();
 }
 
 void Speaker::push(const music::Entry& entry) {
@@ -38,6 +44,7 @@ void Speaker::release() {
 void Speaker::advanceTo(std::int64_t tick) {
   std::lock_guard lock(mutex_);
   queue_.advanceTo(tick, *this);
+  known_ = std::max(known_, tick);
 }
 
 std::optional<std::int64_t> Speaker::nextChange() const {
@@ -62,6 +69,7 @@ void Speaker::started(const ToneSpan& tone) {
   }
   log_[(logHead_ + logSize_) % kStartLog] = tone;
   ++logSize_;
+  if (following_ && tone.hz > 0) toPlay_.push_back(tone);
 }
 
 void Speaker::queueLow() {
@@ -75,38 +83,86 @@ bool Speaker::takeQueueLow() {
   return std::exchange(lowDue_, false);
 }
 
-bool Speaker::render(float* out, int frames, int sampleRate) {
-  using music::kTicksPerSecond;
+void Speaker::startFollowing(std::int64_t base) {
   std::lock_guard lock(mutex_);
-  if (sampleRate <= 0) {
-    std::fill(out, out + std::max(frames, 0), 0.0f);
-    return false;
+  following_ = true;
+  hostBase_ = base;
+}
+
+void Speaker::setHostBase(std::int64_t base) {
+  std::lock_guard lock(mutex_);
+  hostBase_ = base;
+}
+
+// Sample n plays tick tickBase_ + (n - sampleBase_) * ticks / rate, worked
+// out afresh for each sample, so durations never drift.
+std::int64_t Speaker::tickAt(std::int64_t sample) const {
+  return tickBase_ + (sample - sampleBase_) * music::kTicksPerSecond / rate_;
+}
+
+// The first sample that plays tick t or later.
+std::int64_t Speaker::sampleAt(std::int64_t tick) const {
+  return sampleBase_ + ((tick - tickBase_) * rate_ + music::kTicksPerSecond - 1) / music::kTicksPerSecond;
+}
+
+// Where the device should be is the clock's time at `hostAt`, less the
+// follow time. Small drift waits for a silence; a device that has fallen
+// far behind (it was stopped, or the host stood still) is put right at once.
+void Speaker::follow(std::int64_t hostAt) {
+  // Never past what the clock has played: notes may still start there.
+  const std::int64_t target = std::min(known_, ticksAtMicros(hostAt - hostBase_ - kFollowMicros));
+  const std::int64_t here = tickAt(sample_);
+  const std::int64_t drift = target - here;
+  const bool silent = voice_.silent() && (toPlay_.empty() || toPlay_.front().start > here);
+  std::int64_t to = here;
+  if (std::abs(drift) > ticksAtMicros(kFarMicros)) {
+    to = target;
+  } else if (silent && std::abs(drift) > ticksAtMicros(kDriftMicros)) {
+    // Only silence is skipped: a note waiting ahead still plays whole.
+    to = toPlay_.empty() ? target : std::min(target, toPlay_.front().start);
   }
-  const bool lowBefore = lowDue_;
+  if (to == here) return;
+  tickBase_ = to;
+  sampleBase_ = sample_;
+}
+
+void Speaker::render(float* out, int frames, int sampleRate, std::int64_t hostAt) {
+  std::lock_guard lock(mutex_);
+  if (sampleRate <= 0 || frames <= 0) {
+    std::fill(out, out + std::max(frames, 0), 0.0f);
+    return;
+  }
   if (sampleRate != rate_) {
-    // Sample n sounds at tick tickBase_ + (n - sampleBase_) * ticks / rate,
-    // worked out afresh for each sample, so durations never drift.
-    if (rate_ != 0) tickBase_ += (sample_ - sampleBase_) * kTicksPerSecond / rate_;
+    if (rate_ != 0) tickBase_ = tickAt(sample_);
     sampleBase_ = sample_;
     rate_ = sampleRate;
   }
+  follow(hostAt);
   int done = 0;
   while (done < frames) {
-    const std::int64_t tick = tickBase_ + (sample_ - sampleBase_) * kTicksPerSecond / rate_;
-    queue_.advanceTo(tick, *this);
+    const std::int64_t tick = tickAt(sample_);
+    while (!toPlay_.empty() && toPlay_.front().end <= tick) toPlay_.pop_front();
     int run = frames - done;
     int hz = 0;
-    if (const auto& tone = queue_.current()) {
-      // The first sample whose tick reaches the end of the entry.
-      const std::int64_t end = sampleBase_ + ((tone->end - tickBase_) * rate_ + kTicksPerSecond - 1) / kTicksPerSecond;
-      run = static_cast<int>(std::min<std::int64_t>(run, end - sample_));
-      hz = tone->hz;
+    if (!toPlay_.empty()) {
+      const ToneSpan& tone = toPlay_.front();
+      const bool sounding = tone.start <= tick;
+      if (sounding) hz = tone.hz;
+      run = static_cast<int>(std::min<std::int64_t>(run, sampleAt(sounding ? tone.end : tone.start) - sample_));
+    } else if (tick < known_) {
+      run = static_cast<int>(std::min<std::int64_t>(run, sampleAt(known_) - sample_));
+    } else {
+      // The clock has not got this far: the device waits here in silence,
+      // and what it lost is taken up later.
+      voice_.render(out + done, frames - done, 0, rate_);
+      sample_ += frames - done;
+      sampleBase_ += frames - done;
+      return;
     }
     voice_.render(out + done, run, hz, rate_);
     done += run;
     sample_ += run;
   }
-  return lowDue_ && !lowBefore;
 }
 
 }  // namespace brindell

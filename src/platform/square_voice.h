@@ -15,6 +15,8 @@ class SquareVoice {
 
   // Writes frames samples of the tone hz; 0 fades out to silence.
   void render(float* out, int frames, int hz, int sampleRate);
+  // Faded out: nothing sounds.
+  bool silent() const { return ramp_ == 0; }
 
  private:
   double phase_ = 0.25;  // 0 … 1, rising edge at 0, falling edge at 0.5; starts mid-plateau

@@ -47,7 +47,7 @@ class SleepHost final : public Host {
   void terminal(std::string_view) override {}
   void errorLine(std::string_view) override {}
   double startTimeOfDay() override { return 0; }
-  std::int64_t idleBatchMicros() override { return 10'000; }
+  std::int64_t frameMicros() override { return 10'000; }
   void toneStarted(std::int64_t at, int, std::int64_t) override { toneStarts.push_back(at); }
 
   // Sleeps longer than a batch, begun in [from, to) of host time.

@@ -12,16 +12,44 @@ namespace {
 using music::kTicksPerSecond;
 using music::kTicksPerUnit;
 
-// Renders the speaker in blocks of an awkward size, as a device would pull
-// it; counts the blocks after which it asked to wake the program's thread.
-std::vector<float> pull(Speaker& speaker, std::size_t samples, int rate, int block = 333, int* wakes = nullptr) {
-  std::vector<float> out(samples);
-  for (std::size_t done = 0; done < samples;) {
-    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), samples - done));
-    if (speaker.render(out.data() + done, n, rate) && wakes) ++*wakes;
-    done += static_cast<std::size_t>(n);
+// A sound device in blocks of an awkward size. Before each block the clock
+// moves the queue on to the block's end, as the machine's runs ahead of the
+// device, and the block is heard the follow time after its samples' time on
+// the device's own clock, which may run fast or slow (`skew`).
+struct Device {
+  Speaker& speaker;
+  int rate;
+  double skew = 1.0;
+  std::int64_t sample = 0;
+  bool clockLeads = true;
+
+  std::vector<float> pull(std::size_t samples, int block = 333) {
+    std::vector<float> out(samples);
+    for (std::size_t done = 0; done < samples;) {
+      const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), samples - done));
+      const auto hostAt = [&](std::int64_t s) {
+        return static_cast<std::int64_t>(static_cast<double>(s) * 1e6 / rate * skew);
+      };
+      if (clockLeads) speaker.advanceTo(ticksAtMicros(hostAt(sample + n)));
+      const std::int64_t at = hostAt(sample);
+      speaker.render(out.data() + done, n, rate, at + Speaker::kFollowMicros);
+      done += static_cast<std::size_t>(n);
+      sample += n;
+    }
+    return out;
   }
-  return out;
+};
+
+// The runs of sounding samples: where each begins and how long it is.
+std::vector<std::pair<std::size_t, std::size_t>> soundingRuns(const std::vector<float>& out) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == 0.0f) continue;
+    const std::size_t from = i;
+    while (i < out.size() && out[i] != 0.0f) ++i;
+    runs.push_back({from, i - from});
+  }
+  return runs;
 }
 
 // Amplitude of one frequency in a stretch of samples (Goertzel).
@@ -42,16 +70,19 @@ std::int64_t sampleAt(std::int64_t tick, int rate) { return (tick * rate + kTick
 TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
   constexpr int kRate = 44'100;
   Speaker speaker;
+  speaker.startFollowing(0);
+  Device device{speaker, kRate};
   const std::vector<music::Entry> entries = {{87, 440, true}, {12, 0, false},   {3, 7902, true},
                                              {1, 0, false},   {200, 0, true},   {1, 65, true},
                                              {5, 0, false},   {175, 262, true}, {25, 0, false}};
   speaker.holdIfIdle();
   for (const auto& e : entries) speaker.push(e);
-  EXPECT_EQ(pull(speaker, 5000, kRate), std::vector<float>(5000, 0.0f)) << "held until released";
+  EXPECT_EQ(device.pull(5000), std::vector<float>(5000, 0.0f)) << "held until released";
   speaker.release();
-  // The queue starts at the next sample pulled: sample 5000.
+  // The clock starts the queue at its moment, which the device plays at sample 5000.
   const std::int64_t startTick = 5000 * kTicksPerSecond / kRate;
-  const std::vector<float> out = pull(speaker, 150'000, kRate);
+  speaker.advanceTo(startTick);
+  const std::vector<float> out = device.pull(150'000);
   const int ramp = SquareVoice::rampSamples(kRate);
   std::int64_t tick = startTick;
   for (const auto& e : entries) {
@@ -74,9 +105,11 @@ TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
 TEST(Speaker, PitchIsExactAndHighNotesDoNotAlias) {
   constexpr int kRate = 48'000;
   Speaker speaker;
+  speaker.startFollowing(0);
   speaker.push({1000, 440, true});
   speaker.push({1000, 7902, true});
-  const std::vector<float> out = pull(speaker, 240'000, kRate, 512);
+  speaker.advanceTo(0);
+  const std::vector<float> out = Device{speaker, kRate}.pull(240'000, 512);
   // Rising zero crossings of the first note, placed between samples.
   std::vector<double> rises;
   const std::size_t firstEnd = static_cast<std::size_t>(sampleAt(1000 * kTicksPerUnit, kRate));
@@ -92,7 +125,7 @@ TEST(Speaker, PitchIsExactAndHighNotesDoNotAlias) {
   EXPECT_LT(alias, 0.05);
 }
 
-TEST(Speaker, TheAudioThreadNotesTheQueueRunningLowUnlessTheTrapIsOff) {
+TEST(Speaker, TheClockNotesTheQueueRunningLowUnlessTheTrapIsOff) {
   for (Trap trap : {Trap::On, Trap::Held, Trap::Off}) {
     Event low;
     low.setTrap(trap);
@@ -100,10 +133,10 @@ TEST(Speaker, TheAudioThreadNotesTheQueueRunningLowUnlessTheTrapIsOff) {
     speaker.connect(low);
     speaker.setThreshold(2);
     for (int i = 0; i < 3; ++i) speaker.push({10, 440, true});
-    int wakes = 0;
-    pull(speaker, 1000, 44'100, 333, &wakes);
+    speaker.advanceTo(0);
+    speaker.advanceTo(10 * kTicksPerUnit - 1);
     EXPECT_FALSE(speaker.takeQueueLow());
-    pull(speaker, 200, 44'100, 333, &wakes);  // the second note starts at sample 1136
+    speaker.advanceTo(10 * kTicksPerUnit);  // the second note starts
     low.setTrap(Trap::On);
     EXPECT_EQ(speaker.takeQueueLow(), trap != Trap::Off);
     EXPECT_FALSE(speaker.takeQueueLow());
@@ -111,10 +144,62 @@ TEST(Speaker, TheAudioThreadNotesTheQueueRunningLowUnlessTheTrapIsOff) {
     ASSERT_EQ(speaker.takeStarts(started), 2u);
     EXPECT_EQ(started[1].start, 10 * kTicksPerUnit);
     EXPECT_EQ(started[1].hz, 440);
-    // The device asked to wake the program's thread for it, once.
-    pull(speaker, 2000, 44'100, 333, &wakes);
-    EXPECT_EQ(wakes, trap != Trap::Off ? 1 : 0);
   }
+}
+
+// A device whose clock runs 2 % fast or slow, or that starts late, keeps
+// every note whole and in its order, and stays within the drift it may
+// gather of where the clock says it should be: what it takes up, it takes
+// from the silences.
+TEST(Speaker, ADeviceTakesUpItsDriftInTheSilencesAndNeverInANote) {
+  constexpr int kRate = 48'000;
+  for (const double skew : {1.0, 1.02, 0.98}) {
+    SCOPED_TRACE(skew);
+    Speaker speaker;
+    speaker.startFollowing(0);
+    Device device{speaker, kRate, skew};
+    device.pull(4800);  // a device that was already running, silent
+    for (int i = 0; i < 15; ++i) {
+      speaker.push({40, 440, true});
+      speaker.push({30, 0, false});
+    }
+    const std::int64_t startTick = device.sample * kTicksPerSecond / kRate;
+    speaker.advanceTo(startTick);
+    const std::vector<float> out = device.pull(static_cast<std::size_t>(kRate) * 6, 512);
+    const auto runs = soundingRuns(out);
+    ASSERT_EQ(runs.size(), 15u);
+    // A note sounds for its length and the fade after it.
+    const double noteSamples =
+        static_cast<double>(40 * kTicksPerUnit) * kRate / kTicksPerSecond + SquareVoice::rampSamples(kRate);
+    for (const auto& [from, length] : runs) EXPECT_NEAR(static_cast<double>(length), noteSamples, 2.0) << from;
+    // Where the last note began against where the device's clock places it.
+    const double due = (static_cast<double>(14 * 70 * kTicksPerUnit + startTick) * 1e6 / kTicksPerSecond);
+    const double heard = (static_cast<double>(runs.back().first + 4800) * 1e6 / kRate) * skew;
+    EXPECT_LT(std::abs(heard - due), Speaker::kDriftMicros + 512e6 / kRate) << "late by " << heard - due << " us";
+  }
+}
+
+// A device that gets ahead of the clock (the program stalled) waits in
+// silence for the notes to start, and still plays them whole.
+TEST(Speaker, ADeviceAheadOfTheClockWaitsForTheNextNote) {
+  constexpr int kRate = 48'000;
+  Speaker speaker;
+  speaker.startFollowing(0);
+  Device device{speaker, kRate};
+  speaker.push({40, 440, true});
+  speaker.advanceTo(0);
+  device.clockLeads = false;  // the clock stands at 0 while the device plays on
+  const std::vector<float> first = device.pull(kRate / 5);
+  EXPECT_EQ(soundingRuns(first).size(), 1u) << "the note that started is known to its end";
+  speaker.push({40, 262, true});
+  EXPECT_EQ(soundingRuns(device.pull(kRate / 5)).size(), 0u) << "nothing is known to play";
+  device.clockLeads = true;
+  speaker.advanceTo(device.sample * kTicksPerSecond / kRate);
+  const std::vector<float> after = device.pull(kRate / 2);
+  const auto runs = soundingRuns(after);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(runs[0].second),
+              static_cast<double>(40 * kTicksPerUnit) * kRate / kTicksPerSecond + SquareVoice::rampSamples(kRate), 2.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // into the machine's sound: the device, the machine's pull and the sound
 // rest can be heard working without any music string.
 #include <atomic>
+#include <cstdint>
 
 #include "platform/host_relay.h"
 
@@ -24,16 +25,15 @@ class ToneHost final : public HostRelay, private AudioPull {
 
  private:
   // On the audio thread: the machine's own sound, then the tone on top.
-  bool render(float* out, int frames, int sampleRate) override {
-    const bool wake = machine_->render(out, frames, sampleRate);
-    if (!toneOn_) return wake;
+  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
+    machine_->render(out, frames, sampleRate, hostAt);
+    if (!toneOn_) return;
     const double step = kToneHz / sampleRate;
     for (int i = 0; i < frames; ++i) {
       out[i] += phase_ < 0.5 ? kLevel : -kLevel;  // a square wave, as a PC speaker makes
       phase_ += step;
       if (phase_ >= 1.0) phase_ -= 1.0;
     }
-    return wake;
   }
   bool idle() const override { return !toneOn_ && machine_->idle(); }
 

@@ -1,5 +1,7 @@
 #include "sound_record.h"
 
+#include "platform/speaker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +18,9 @@ void SoundRecord::renderUntil(std::int64_t micros) {
   const auto want = static_cast<std::size_t>(std::max<std::int64_t>(micros, 0) * kRate / 1'000'000);
   if (want <= samples_.size()) return;
   buffer_.resize(want - samples_.size());
-  pull_->render(buffer_.data(), static_cast<int>(buffer_.size()), kRate);
+  // Heard as the clock plays them: the speaker's follow time is taken back.
+  const auto from = static_cast<std::int64_t>(samples_.size()) * 1'000'000 / kRate;
+  pull_->render(buffer_.data(), static_cast<int>(buffer_.size()), kRate, from + Speaker::kFollowMicros);
   for (float s : buffer_) samples_.push_back(pcm16(s));
 }
 

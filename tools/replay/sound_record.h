@@ -1,8 +1,8 @@
 #pragma once
 // The replay's sound device: it pulls the speaker on the virtual clock, as
 // a real device pulls it on the real one, so the samples are the ones the
-// window host plays, at 48 kHz from the machine's start. Written as a mono
-// 16-bit WAV file.
+// window host plays, at 48 kHz from the machine's start, without the
+// window's short delay. Written as a mono 16-bit WAV file.
 #include <cstdint>
 #include <filesystem>
 #include <vector>

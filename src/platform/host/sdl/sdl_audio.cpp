@@ -9,8 +9,9 @@ namespace brindell {
 
 namespace {
 
-// About 10 ms at 48 kHz: short enough that a note starts when it is due.
-constexpr Uint16 kBufferFrames = 512;
+// About 43 ms at 48 kHz: the device wakes 23 times a second, and the
+// speaker plays far enough behind the clock for a whole buffer.
+constexpr Uint16 kBufferFrames = 2048;
 
 // Sound libraries print pages of complaints on a computer without a sound
 // card; having no sound is normal here, so their stderr is muted while the
@@ -41,7 +42,7 @@ class QuietStderr {
 
 }  // namespace
 
-SdlAudio::SdlAudio(AudioPull& pull) : pull_(pull) {
+SdlAudio::SdlAudio(AudioPull& pull, const HostClock& clock) : pull_(pull), clock_(clock) {
   const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   initialised_ = true;
@@ -89,11 +90,7 @@ void SdlAudio::rest(bool resting) {
 void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
   auto& audio = *static_cast<SdlAudio*>(self);
   const int frames = bytes / static_cast<int>(sizeof(float));
-  if (audio.pull_.render(reinterpret_cast<float*>(stream), frames, audio.rate_)) {
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-  }
+  audio.pull_.render(reinterpret_cast<float*>(stream), frames, audio.rate_, audio.clock_.now());
 }
 
 }  // namespace brindell

@@ -1,17 +1,18 @@
 #pragma once
 // The sound device, pulling mono samples from the machine on SDL's audio
-// thread. With no device, or one that will not open, it stays silent and
-// says so by a rate of 0. When the machine's queue runs low it wakes the
-// program's thread with an SDL_USEREVENT.
+// thread, stamped with the host's clock so that the speaker can follow the
+// machine's. With no device, or one that will not open, it stays silent and
+// says so by a rate of 0.
 #include <SDL.h>
 
 #include "platform/host.h"
+#include "platform/host/common/host_clock.h"
 
 namespace brindell {
 
 class SdlAudio {
  public:
-  explicit SdlAudio(AudioPull& pull);
+  SdlAudio(AudioPull& pull, const HostClock& clock);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -26,6 +27,7 @@ class SdlAudio {
   static void fill(void* self, Uint8* stream, int bytes);
 
   AudioPull& pull_;
+  const HostClock& clock_;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 0;

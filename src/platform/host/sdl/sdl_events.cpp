@@ -31,8 +31,6 @@ void SdlEvents::wait(SdlWindow& window, int millis) {
 bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {
   switch (event.type) {
     case SDL_QUIT: closing_ = true; return true;
-    case SDL_USEREVENT:  // the sound device calls for the program
-      return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closing_ = true; return true;

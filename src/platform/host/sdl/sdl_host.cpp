@@ -20,6 +20,8 @@ SdlHost::~SdlHost() {
   if (!SdlWindow::gone()) SDL_Quit();  // see SdlWindow::Video
 }
 
+std::int64_t SdlHost::frameMicros() { return window_ ? window_->refreshMicros() : SdlPace::kNoWindowFrameMicros; }
+
 void SdlHost::waitUntil(std::int64_t t) {
   events_.sleepStarts();
   for (;;) {

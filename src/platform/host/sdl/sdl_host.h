@@ -29,7 +29,7 @@ class SdlHost final : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   std::int64_t now() override { return clock_.now(); }
-  std::int64_t idleBatchMicros() override { return SdlPace::kIdleBatchMicros; }
+  std::int64_t frameMicros() override;
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
@@ -37,7 +37,7 @@ class SdlHost final : public Host {
   void terminal(std::string_view text) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return clock_.startTimeOfDay(); }
-  int startAudio(AudioPull& pull) override { return sound_.start(pull); }
+  int startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
   void stopAudio() override { sound_.stop(); }
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }

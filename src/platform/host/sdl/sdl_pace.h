@@ -16,9 +16,8 @@ class SdlWindow;
 
 class SdlPace {
  public:
-  // While a program that paces itself by its polls only polls: a hundred
-  // wake-ups a second, each within a frame.
-  static constexpr std::int64_t kIdleBatchMicros = 10'000;
+  // How far the machine runs ahead without a window to keep pace with.
+  static constexpr std::int64_t kNoWindowFrameMicros = 10'000;
 
   SdlPace(const HostClock& clock, SdlEvents& events) : clock_(clock), events_(events) {}
 

@@ -9,10 +9,10 @@ namespace brindell {
 SdlSound::SdlSound() = default;
 SdlSound::~SdlSound() = default;
 
-int SdlSound::start(AudioPull& pull) {
+int SdlSound::start(AudioPull& pull, const HostClock& clock) {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brindell");
   pull_ = &pull;
-  audio_ = std::make_unique<SdlAudio>(pull);
+  audio_ = std::make_unique<SdlAudio>(pull, clock);
   if (audio_->rate() == 0) audio_.reset();
   return audio_ ? audio_->rate() : 0;
 }

@@ -10,6 +10,7 @@
 
 namespace brindell {
 
+class HostClock;
 class SdlAudio;
 
 class SdlSound {
@@ -19,8 +20,9 @@ class SdlSound {
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  // Opens the device, pulling from `pull`: its rate, 0 without one.
-  int start(AudioPull& pull);
+  // Opens the device, pulling from `pull` by the host's clock: its rate, 0
+  // without one.
+  int start(AudioPull& pull, const HostClock& clock);
   void stop();
   // At host time t: rests the device once the queue has been idle a while.
   void keep(std::int64_t t);

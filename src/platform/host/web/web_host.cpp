@@ -39,7 +39,6 @@ EM_JS(void, web_error_line, (const char* text, int size), {
   Module.page.errorLine(UTF8ToString(text, size));
 });
 EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
-EM_JS(int, web_audio_running, (), { return Module.page.audioRunning() ? 1 : 0; });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
 // clang-format on
 
@@ -110,7 +109,6 @@ bool WebHost::collectKeys() {
 // burst of keys after a rest comes as it was typed, not all at once.
 void WebHost::pollInput(std::int64_t t, KeySink& sink) {
   if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
-  pullWhileSilent();
   collectKeys();
   pending_.deliver(t, sink);
 }
@@ -155,29 +153,8 @@ void WebHost::stopAudio() {
 }
 
 void WebHost::renderAudio(float* out, int frames) {
-  if (pull_) pull_->render(out, frames, rate_);
+  if (pull_) pull_->render(out, frames, rate_, now());
   else std::fill(out, out + frames, 0.0f);
-}
-
-// Browsers start sound only after a key or a click. Until then the queue is
-// moved on here, by the page's clock, so the music keeps its time.
-void WebHost::pullWhileSilent() {
-  if (!pull_) return;
-  const double t = emscripten_get_now();
-  if (web_audio_running()) {
-    silentFrom_ = -1;
-    return;
-  }
-  if (silentFrom_ < 0) silentFrom_ = t;
-  const auto frames = static_cast<int>((t - silentFrom_) * rate_ / 1000.0);
-  if (frames <= 0) return;
-  silentFrom_ += frames * 1000.0 / rate_;
-  scratch_.resize(1024);
-  for (int done = 0; done < frames;) {
-    const int n = std::min<int>(frames - done, static_cast<int>(scratch_.size()));
-    pull_->render(scratch_.data(), n, rate_);
-    done += n;
-  }
 }
 
 }  // namespace brindell

@@ -18,7 +18,7 @@ class WebHost final : public Host {
   WebHost();
 
   std::int64_t now() override;
-  std::int64_t idleBatchMicros() override { return 10'000; }
+  std::int64_t frameMicros() override { return 16'667; }
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
@@ -29,13 +29,12 @@ class WebHost final : public Host {
   int startAudio(AudioPull& pull) override;
   void stopAudio() override;
 
-  // Called by the page's audio callback, and by the host itself while the
-  // browser keeps the audio stopped (before the first key or click).
+  // Called by the page's audio callback. Until the browser lets sound start
+  // (after a key or a click) the music goes on by the clock, unheard.
   void renderAudio(float* out, int frames);
 
  private:
   void yieldNow();
-  void pullWhileSilent();
   bool collectKeys();
 
   double start_ = 0;  // the page's clock at the host's start, in ms
@@ -50,8 +49,6 @@ class WebHost final : public Host {
   double lastShown_ = 0;
   AudioPull* pull_ = nullptr;
   int rate_ = 0;
-  double silentFrom_ = -1;  // page time up to which the silent pull has gone
-  std::vector<float> scratch_;
 };
 
 }  // namespace brindell

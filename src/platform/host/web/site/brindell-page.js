@@ -157,7 +157,6 @@ var Module = (() => {
       audioNode.connect(audio.destination);
       return audio.sampleRate;
     },
-    audioRunning: () => audio !== null && audio.state === 'running',
     stopAudio() {
       if (audioNode) audioNode.disconnect();
       if (audio) audio.close();
