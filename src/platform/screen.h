@@ -36,11 +36,32 @@ class Screen {
 
   std::uint8_t pixel(int x, int y) const { return onScreen(x, y) ? px_[index(x, y)] : 0; }
   void setPixel(int x, int y, int colour) {
-    if (onScreen(x, y)) px_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
+    if (!onScreen(x, y)) return;
+    px_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
+    changed(y, y);
   }
   std::span<const std::uint8_t> pixels() const { return px_; }
   // Changes whenever a pixel may have changed; hosts redraw when it moves.
   std::uint64_t generation() const { return generation_; }
+  // The generation at which row y was last drawn on, so that a host that
+  // showed generation g draws again only the rows changed after it.
+  std::uint64_t rowGeneration(int y) const { return rowGen_[static_cast<std::size_t>(y)]; }
+  // Calls f(first, last) for each run of rows changed after generation g;
+  // runs fewer than `gap` clean rows apart are taken as one.
+  template <typename F>
+  void forEachChangedRun(std::uint64_t g, int gap, F f) const {
+    int first = -1, last = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      if (rowGen_[static_cast<std::size_t>(y)] <= g) continue;
+      if (first >= 0 && y - last > gap) {
+        f(first, last);
+        first = -1;
+      }
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first >= 0) f(first, last);
+  }
 
   // Paints everything colour 0 and homes the text position.
   void clear();
@@ -69,12 +90,18 @@ class Screen {
  private:
   static bool onScreen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight; }
   static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * kScreenWidth + x; }
+  // Rows y1..y2 (on the screen) were drawn on.
+  void changed(int y1, int y2) {
+    ++generation_;
+    for (int y = y1; y <= y2; ++y) rowGen_[static_cast<std::size_t>(y)] = generation_;
+  }
   void drawChar(unsigned char c);
   void newLine();
   void scrollUp();
 
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> px_{};
   std::uint64_t generation_ = 0;
+  std::array<std::uint64_t, kScreenHeight> rowGen_{};
   int row_ = 1;
   int column_ = 1;
   int colour_ = 7;

@@ -187,30 +187,13 @@ void SdlWindow::drawInto(SDL_Surface* target, const FrameRect& frame, const Scre
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
-namespace {
-
-// The first and last source rows that differ; empty when none do.
-RowSpan changedRows(std::span<const std::uint8_t> now, const std::vector<std::uint8_t>& before) {
-  auto differs = [&](int y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
-    return std::memcmp(now.data() + at, before.data() + at, kScreenWidth) != 0;
-  };
-  int first = 0;
-  while (first < kScreenHeight && !differs(first)) ++first;
-  if (first == kScreenHeight) return {};
-  int last = kScreenHeight - 1;
-  while (!differs(last)) --last;
-  return {first, last};
-}
-
-}  // namespace
-
 bool SdlWindow::present(const Screen& screen, std::int64_t t) {
   if (!whole_ && screen.generation() == shownGeneration_) return false;
   if (lastShown_ && t - *lastShown_ < refreshMicros_) return false;
   if (minimised()) return false;
   show(screen, whole_);
   shownGeneration_ = screen.generation();
+  shownOnce_ = true;
   whole_ = false;
   lastShown_ = t;
   return true;
@@ -224,17 +207,19 @@ void SdlWindow::show(const Screen& screen, bool whole) {
       byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
   const std::span<const std::uint8_t> pixels = screen.pixels();
 
-  if (direct && !whole && surface == shownOn_ && frame == shownFrame_ && shown_.size() == pixels.size()) {
-    const RowSpan source = changedRows(pixels, shown_);
-    if (source.empty()) return;
+  if (direct && !whole && shownOnce_ && surface == shownOn_ && frame == shownFrame_) {
+    // Only the rows drawn on since the last frame, each run of them scaled
+    // and sent on its own: the lights of the show change a few rows a frame.
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* base = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch + frame.x * 4;
-    const RowSpan out = scaler_.drawRows(pixels, colours_, reinterpret_cast<std::uint32_t*>(base), surface->pitch / 4,
-                                         source.first, source.last);
+    bands_.clear();
+    screen.forEachChangedRun(shownGeneration_, kJoinRows, [&](int first, int last) {
+      const RowSpan out =
+          scaler_.drawRows(pixels, colours_, reinterpret_cast<std::uint32_t*>(base), surface->pitch / 4, first, last);
+      if (!out.empty()) bands_.push_back({frame.x, frame.y + out.first, frame.w, out.last - out.first + 1});
+    });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    shown_.assign(pixels.begin(), pixels.end());
-    const SDL_Rect band{frame.x, frame.y + out.first, frame.w, out.last - out.first + 1};
-    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+    if (!bands_.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), bands_.data(), static_cast<int>(bands_.size()));
     return;
   }
 
@@ -260,7 +245,6 @@ void SdlWindow::show(const Screen& screen, bool whole) {
     SDL_BlitSurface(staging_.get(), nullptr, surface, &to);
   }
   SDL_UpdateWindowSurface(window_.get());
-  shown_.assign(pixels.begin(), pixels.end());
   shownOn_ = direct ? surface : nullptr;
   shownFrame_ = frame;
 }

@@ -77,9 +77,12 @@ class SdlWindow {
   std::unique_ptr<SDL_Surface, Deleter> staging_;
   FrameScaler scaler_;
   std::array<std::uint32_t, 16> colours_{};
-  // The screen as last drawn, and where: a light that flashes redraws a few
-  // rows, not the whole frame.
-  std::vector<std::uint8_t> shown_;
+  // Where the screen was last drawn, and which generation of it: a light
+  // that flashes redraws its few rows, not the whole frame. Rows this few
+  // apart are drawn again as one band.
+  static constexpr int kJoinRows = 4;
+  std::vector<SDL_Rect> bands_;
+  bool shownOnce_ = false;
   SDL_Surface* shownOn_ = nullptr;
   FrameRect shownFrame_;
   std::int64_t refreshMicros_ = 16'667;
