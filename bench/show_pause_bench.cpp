@@ -30,6 +30,7 @@ int segmentNumber(std::string_view music) {
 int main() {
   HeadlessHost host;
   host.stopAfter(std::nullopt);
+  host.recordMusic(true);
   Machine m(host);
   Program p(m);
   installHandlers(p);

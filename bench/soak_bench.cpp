@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
 
   HeadlessHost host;
   host.stopAfter(30'000'000);
-  host.recordMusic(false);  // the host's own record would grow with every note
   Machine machine(host, dir);
   const auto start = std::chrono::steady_clock::now();
   std::int64_t at = 10'000'000;  // after the title

@@ -23,6 +23,7 @@ struct Rig {
   std::vector<int> errors;
   Rig() {
     host.stopAfter(std::nullopt);
+    host.recordMusic(true);
     machine.onError([this](int code) { errors.push_back(code); });
   }
   const std::vector<Tone>& tones() const { return host.tones(); }

@@ -27,6 +27,7 @@ struct WholeRun {
   explicit WholeRun(bool withData = true) {
     if (withData) fs::copy_file(kDataFile, dir / "BRINDELL.DAT");
     host.stopAfter(5 * kSecond);
+    host.recordMusic(true);
   }
   ~WholeRun() { fs::remove_all(dir); }
   // Returns the exit status, or -1 when the run was stopped for want of keys.

@@ -29,6 +29,7 @@ struct Rig {
     if (withBank) machine.bload(kDataFile.string(), program.state.ImageBank, 0);
     machine.screenGraphics();
     host.stopAfter(2'000'000);  // a stage left waiting for keys ends the run
+    host.recordMusic(true);
   }
   ~Rig() { fs::remove_all(dir); }
 

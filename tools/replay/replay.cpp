@@ -70,6 +70,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
 
   HeadlessHost host(options.startTimeOfDay);
   host.echoTerminal(&out);
+  host.recordMusic(options.trace.has_value());
   // With --wav the speaker is pulled as by a sound device, on the virtual clock.
   SoundRecord record(host);
   Machine machine(options.wav ? static_cast<Host&>(record) : host, options.dir);

@@ -67,7 +67,8 @@ class HeadlessHost final : public Host {
   void toneStarted(std::int64_t at, int hz, std::int64_t duration) override {
     if (recording_) tones_.push_back({at, hz, duration});
   }
-  // A long run that does not look at the music can stop keeping its record.
+  // The record of the music is kept only when asked for (a test that looks
+  // at it, a trace), so that a long run's memory stays flat.
   void recordMusic(bool on) { recording_ = on; }
 
   const std::vector<Display>& displays() const { return displays_; }
@@ -96,7 +97,7 @@ class HeadlessHost final : public Host {
   std::vector<Display> displays_;
   std::string terminal_;
   std::string errors_;
-  bool recording_ = true;
+  bool recording_ = false;
   bool soundOffShown_ = false;
   std::vector<Played> played_;
   std::vector<Tone> tones_;
