@@ -53,7 +53,7 @@ class Screen {
     int first = -1, last = -1;
     for (int y = 0; y < kScreenHeight; ++y) {
       if (rowGen_[static_cast<std::size_t>(y)] <= g) continue;
-      if (first >= 0 && y - last > gap) {
+      if (first >= 0 && y - last - 1 > gap) {
         f(first, last);
         first = -1;
       }

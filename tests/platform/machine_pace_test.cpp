@@ -26,6 +26,10 @@ class SleepHost final : public Host {
   std::vector<std::pair<std::int64_t, std::string>> keys;
   std::vector<Sleep> sleeps;
   std::vector<std::int64_t> toneStarts;
+  long meetings = 0;
+  // Off: the host's time passes only while it sleeps, as if the program
+  // took no time at all.
+  bool clockFollowsPolls = true;
 
   std::int64_t now() override { return clock; }
   void waitUntil(std::int64_t t) override {
@@ -36,7 +40,8 @@ class SleepHost final : public Host {
     if (t - sleeps.back().from > Machine::kBatchMicros) clock += std::exchange(oversleep, 0);
   }
   void pollInput(std::int64_t t, KeySink& sink) override {
-    clock = std::max(clock, t);
+    ++meetings;
+    if (clockFollowsPolls) clock = std::max(clock, t);
     while (!keys.empty() && keys.front().first <= t) {
       sink.keyPressed(keys.front().second);
       keys.erase(keys.begin());
@@ -152,7 +157,7 @@ TEST(Pacing, AProgramThatDrawsOutOfItsPollsIsNotMadeLate) {
     EXPECT_LE(host.sleeps[i].to - host.sleeps[i].from, 10'000) << "sleep " << i;
 }
 
-TEST(Pacing, TimeLostToAnOversleepingHostIsJumpedNotPolledThrough) {
+TEST(Pacing, AStallOverASecondIsLetGoAndTheEmulatedClockGoesOnFromWhereItWas) {
   SleepHost host;
   host.oversleep = 5 * kSecond;  // the computer slept during the first rest
   host.keys = {{8 * kSecond, "a"}};
@@ -160,9 +165,40 @@ TEST(Pacing, TimeLostToAnOversleepingHostIsJumpedNotPolledThrough) {
   m.screenGraphics();
   long polls = 0;
   EXPECT_EQ(waitForKey(m, polls), "a");
-  EXPECT_LE(m.elapsed(), 8 * kSecond + Machine::kBatchMicros + Machine::kSliceMicros);
-  // The clock still tells the time of day, but the five seconds had no polls.
+  // The five seconds had no polls, and the emulated clock did not jump over
+  // them: the key came three emulated seconds in.
+  EXPECT_NEAR(static_cast<double>(m.elapsed()), 3.0 * kSecond, 2.0 * Machine::kBatchMicros);
   EXPECT_NEAR(static_cast<double>(polls), 30'000, 600);
+}
+
+// A working program (drawing all the time) meets its host every batch, for
+// its keys and its music, but the host sleeps only once a frame; a stall of
+// the host under a second is made up, every poll counted.
+TEST(Pacing, AWorkingProgramSleepsOnceAFrameAndAShortStallIsMadeUp) {
+  SleepHost host;  // a frame of 10 ms
+  host.clockFollowsPolls = false;
+  Machine m(host);
+  m.screenGraphics();
+  const long meetingsBefore = host.meetings;
+  const std::size_t sleepsBefore = host.sleeps.size();
+  long polls = 0;
+  while (m.elapsed() < kSecond) {
+    m.inkey();
+    if (++polls % 50 == 0) m.fillBox(0, 0, 10, 10, static_cast<int>(polls / 50 % 16));
+  }
+  EXPECT_NEAR(static_cast<double>(host.meetings - meetingsBefore), 1000, 10);
+  EXPECT_NEAR(static_cast<double>(host.sleeps.size() - sleepsBefore), 100, 5);
+  EXPECT_EQ(polls, 10'000);
+  // The host stands still for 0.6 s: the polls of that time all happen.
+  host.clock += 600'000;
+  const std::int64_t from = m.elapsed();
+  long more = 0;
+  while (host.clock > m.elapsed() && more < 100'000) {
+    m.inkey();
+    if (++more % 50 == 0) m.fillBox(0, 0, 10, 10, static_cast<int>(more / 50 % 16));
+  }
+  EXPECT_NEAR(static_cast<double>(m.elapsed() - from), 600'000, 2.0 * Machine::kBatchMicros);
+  EXPECT_NEAR(static_cast<double>(more), 6'000, 20);
 }
 
 }  // namespace

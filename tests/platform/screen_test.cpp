@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace brindell {
@@ -183,6 +185,55 @@ TEST(ScreenText, ClearHomesTheTextPosition) {
   EXPECT_EQ(s.row(), 1);
   EXPECT_EQ(s.column(), 1);
   EXPECT_EQ(s.pixel(5, 5), 0);
+}
+
+// What a host draws again after it showed a generation: the rows each kind
+// of drawing touched, and nothing else.
+TEST(ScreenChanges, EachDrawingMarksTheRowsItTouched) {
+  Screen s;
+  std::array<std::int16_t, 64> rec{};
+  s.box(0, 0, 15, 2, 1);
+  ASSERT_TRUE(s.copy(0, 0, 15, 2, rec));
+  auto runs = [&s](std::uint64_t since, int gap = 0) {
+    std::vector<std::pair<int, int>> out;
+    s.forEachChangedRun(since, gap, [&out](int a, int b) { out.push_back({a, b}); });
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    std::vector<std::pair<int, int>> rows;
+  } cases[] = {
+      {"a row", [&] { s.line(5, 100, 600, 100, 3); }, {{100, 100}}},
+      {"a slope", [&] { s.line(0, 10, 3, 13, 3); }, {{10, 13}}},
+      {"off the screen", [&] { s.line(0, 400, 9, 400, 3); }, {}},
+      {"a box", [&] { s.box(1, 20, 30, 22, 3); }, {{20, 22}}},
+      {"a filled box", [&] { s.fillBox(1, 30, 9, 31, 3); }, {{30, 31}}},
+      {"a picture", [&] { s.put(300, 200, rec, 0, PutMode::Xor); }, {{200, 202}}},
+      {"text",
+       [&] {
+         s.locate(3, 1);
+         s.print("a", false);
+       },
+       {{28, 41}}},
+      {"two runs",
+       [&] {
+         s.line(0, 50, 1, 50, 2);
+         s.line(0, 53, 1, 53, 2);
+       },
+       {{50, 50}, {53, 53}}},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = s.generation();
+    c.draw();
+    EXPECT_EQ(runs(before), c.rows) << c.what;
+  }
+  const std::uint64_t before = s.generation();
+  s.line(0, 60, 1, 60, 2);
+  s.line(0, 63, 1, 63, 2);
+  EXPECT_EQ(runs(before, 3), (std::vector<std::pair<int, int>>{{60, 63}})) << "runs close together join";
+  s.clear();
+  EXPECT_EQ(runs(before), (std::vector<std::pair<int, int>>{{0, kScreenHeight - 1}}));
 }
 
 }  // namespace
