@@ -36,7 +36,36 @@ constexpr KeyCode kKeyCodes[] = {
     {NamedKey::Keypad9, '9', 73},   {NamedKey::KeypadPeriod, '.', 83},
 };
 
+struct KeyName {
+  std::string_view name;
+  NamedKey key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"Enter", NamedKey::Enter}, {"Esc", NamedKey::Escape},  {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},     {"F1", NamedKey::F1},       {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},       {"F4", NamedKey::F4},       {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},       {"F7", NamedKey::F7},       {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},       {"F10", NamedKey::F10},     {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},     {"Up", NamedKey::Up},       {"Down", NamedKey::Down},
+    {"Left", NamedKey::Left},   {"Right", NamedKey::Right}, {"Home", NamedKey::Home},
+    {"End", NamedKey::End},     {"PgUp", NamedKey::PageUp}, {"PgDn", NamedKey::PageDown},
+    {"Ins", NamedKey::Insert},  {"Del", NamedKey::Delete},
+};
+
 }  // namespace
+
+std::optional<std::string_view> keyName(std::string_view text) {
+  for (const KeyName& k : kKeyNames)
+    if (keyText(k.key, true) == text) return k.name;
+  return std::nullopt;
+}
+
+std::optional<std::string> namedKeyText(std::string_view name) {
+  for (const KeyName& k : kKeyNames)
+    if (k.name == name) return keyText(k.key, true);
+  return std::nullopt;
+}
 
 std::string keyText(NamedKey key, bool numLock) {
   for (const KeyCode& k : kKeyCodes) {

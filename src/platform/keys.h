@@ -1,6 +1,7 @@
 #pragma once
 // Key texts as the program sees them: one character for an ordinary key, or
 // NUL followed by the PC scan code for an extended key.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,11 @@ inline std::string extendedKey(int scanCode) { return std::string{'\0', static_c
 // the navigation keys' codes with it off; the top-row digits are ordinary
 // characters and never come through here.
 std::string keyText(NamedKey key, bool numLock);
+
+// The names key scripts give the keys that are not characters ("Enter",
+// "F1", "Up" ...), and back; nullopt for a key or name without one.
+std::optional<std::string_view> keyName(std::string_view keyText);
+std::optional<std::string> namedKeyText(std::string_view name);
 
 // Upper-cases a to z only, as the PC's key comparison does.
 std::string upperCase(std::string_view text);

@@ -11,7 +11,9 @@ namespace brindell {
 
 Machine::Machine(Host& host, const std::filesystem::path& folder)
     : host_(host), speaker_(std::make_unique<Speaker>()), folder_(folderPath(folder)) {
-  emu_ = host_.now();
+  // Emulated time counts from 0 on every host, so that a session's moments
+  // are the same in a replay.
+  hostBase_ = host_.now();
   quietSince_ = emu_;
   nextSync_ = emu_ + kBatchMicros;
   startTimeOfDay_ = host_.startTimeOfDay();
@@ -34,6 +36,7 @@ void Machine::boundary() {
 
 void Machine::keyPressed(std::string_view key) {
   ++presses_;
+  if (inputs_ && clockStarted_) inputs_->key(emu_, key);
   if (isF1(key) && f1_.trap() != Trap::Off) {
     f1_.signal();
     return;

@@ -16,6 +16,7 @@
 
 #include "platform/event.h"
 #include "platform/host.h"
+#include "platform/inputs.h"
 #include "platform/screen.h"
 
 namespace brindell {
@@ -67,6 +68,10 @@ class Machine final : public KeySink {
   // operations that may fail as a matter of course (files and folders) also
   // return whether they succeeded, for a caller that handles the failure.
   void onError(std::function<void(int)> handler) { errorHandler_ = std::move(handler); }
+
+  // Where what enters the machine from outside is recorded, or replayed
+  // from (null: nowhere). From the moment the clock starts.
+  void setInputs(Inputs* inputs) { inputs_ = inputs; }
 
   // Display.
   void screenGraphics();
@@ -171,6 +176,7 @@ class Machine final : public KeySink {
   void playOut();     // waits until the queue has played out
 
   Host& host_;
+  Inputs* inputs_ = nullptr;
   Screen screen_;
   Display display_ = Display::Terminal;
   std::function<void(int)> errorHandler_;

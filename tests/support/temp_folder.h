@@ -28,23 +28,9 @@ inline fs::path freshFolder(std::string_view prefix = "brindell") {
   return dir;
 }
 
-// Reads back text from the screen, cell by cell: each cell's lit pixels are
-// matched against the font ('?' where nothing matches).
+// Reads back text from the screen, cell by cell, as a host does.
 inline std::string readText(const Screen& s, int row, int column, int length) {
-  std::string out;
-  for (int c = column; c < column + length; ++c) {
-    Glyph cell{};
-    for (int y = 0; y < kCellHeight; ++y)
-      for (int x = 0; x < kCellWidth; ++x)
-        if (s.pixel((c - 1) * 8 + x, (row - 1) * 14 + y) != 0)
-          cell[static_cast<std::size_t>(y)] =
-              static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
-    char found = '?';
-    for (unsigned ch = 0x20; ch < 0x7f && found == '?'; ++ch)
-      if (glyphFor(static_cast<unsigned char>(ch)) == cell) found = static_cast<char>(ch);
-    out += found;
-  }
-  return out;
+  return readScreenText(s, row, column, length);
 }
 
 }  // namespace brindell::testing

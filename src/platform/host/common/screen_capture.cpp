@@ -23,7 +23,8 @@ std::optional<ScreenCapture::Outcome> ScreenCapture::shown(const Screen& screen)
 
 ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) const {
   const std::filesystem::path file = screenshotFile(screenshotFolder(env_), localTime(std::time(nullptr)));
-  if (writeScreenshot(file, screen, kScreenshotMultiple)) return {"saved " + shownPath(file), {}};
+  if (writeScreenshot(file, screen, kScreenshotMultiple))
+    return {"saved " + shownPath(file), {}, file.filename().string()};
   return {"could not save the screenshot", "brindell: cannot write " + file.string()};
 }
 

@@ -17,6 +17,7 @@ class ScreenCapture {
   struct Outcome {
     std::string note;   // for the title
     std::string error;  // a line for the error stream; empty when none
+    std::string saved;  // the picture's file name; empty when it failed
   };
 
   explicit ScreenCapture(Environment env = processEnvironment()) : env_(std::move(env)) {}

@@ -58,6 +58,8 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
     switch (*shortcut) {
       case Shortcut::Fullscreen: window.toggleFullscreen(); break;
       case Shortcut::Screenshot: capture_.screenshotKey(); break;
+      case Shortcut::Undo: history_.push_back(-1); break;
+      case Shortcut::Redo: history_.push_back(+1); break;
     }
   }
   keys_.keyDown(std::nullopt, false, pending_);

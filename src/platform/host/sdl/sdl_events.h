@@ -5,6 +5,8 @@
 // display) and the host's shortcuts (Alt+Enter, the screenshot keys) are
 // dealt with here and never reach the program.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/host/common/key_input.h"
@@ -37,6 +39,8 @@ class SdlEvents {
   bool closing() const { return closing_; }
   // Hands on the keys that came by the machine's time t.
   void deliver(std::int64_t t, KeySink& keys) { pending_.deliver(t, keys); }
+  // Undo (-1) and redo (+1) asked for since the last call, oldest first.
+  std::vector<int> takeHistorySteps() { return std::exchange(history_, {}); }
 
  private:
   // Whether the machine should hear of the event soon.
@@ -49,6 +53,7 @@ class SdlEvents {
   KeyQueue pending_;  // keys not yet handed to the machine
   bool woken_ = false;
   bool closing_ = false;
+  std::vector<int> history_;
 };
 
 }  // namespace brindell

@@ -83,10 +83,16 @@ void SdlHost::present(const Screen& screen) {
   if (!window_) return;
   if (const auto captured = capture_.shown(screen)) {
     if (!captured->error.empty()) errorLine(captured->error);
+    if (!captured->saved.empty()) savedShots_.push_back(captured->saved);
     title_.note(captured->note, clock_.now());
     showTitle();
   }
   if (window_->present(screen, clock_.now())) ++framesShown_;
+}
+
+void SdlHost::noteInTitle(const std::string& note) {
+  title_.note(note, clock_.now());
+  showTitle();
 }
 
 void SdlHost::showSoundOff(bool off) {

@@ -47,6 +47,12 @@ class SdlHost final : public Host {
   // terminal, shows what it printed in text mode, or why no window opened,
   // in a message box.
   void showFailure();
+  // What the person asked of the session's history (undo -1, redo +1), and
+  // the screenshots saved, since the last call.
+  std::vector<int> takeHistorySteps() { return events_.takeHistorySteps(); }
+  std::vector<std::string> takeSavedShots() { return std::exchange(savedShots_, {}); }
+  // A note in the title for a few seconds.
+  void noteInTitle(const std::string& note);
 
  private:
   void openWindow();
@@ -63,6 +69,7 @@ class SdlHost final : public Host {
   bool textMode_ = false;
   std::string message_;  // what the program said in text mode, or why no window opened
   std::uint64_t framesShown_ = 0;
+  std::vector<std::string> savedShots_;
 };
 
 }  // namespace brindell

@@ -66,6 +66,11 @@ bool numLockOn(Uint16 modifiers) {
 std::optional<Shortcut> hostShortcut(const SDL_Keysym& key) {
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (key.mod & KMOD_ALT)) return Shortcut::Fullscreen;
+  // The program reads no Ctrl keys, so these are the host's: undo and redo.
+  if (key.mod & KMOD_CTRL) {
+    if (key.sym == SDLK_z) return (key.mod & KMOD_SHIFT) ? Shortcut::Redo : Shortcut::Undo;
+    if (key.sym == SDLK_y) return Shortcut::Redo;
+  }
   // Desktops often keep PrintScreen for their own tool; F12 is the
   // program's other screenshot key, one it never reads.
   if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12) return Shortcut::Screenshot;

@@ -1,0 +1,189 @@
+#include "platform/host/common/journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/keys.h"
+
+namespace brindell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kSuffix = ".journal";
+
+std::string opName(FileResult::Op op) {
+  switch (op) {
+    case FileResult::Op::Load: return "load";
+    case FileResult::Op::Save: return "save";
+    case FileResult::Op::List: return "list";
+    case FileResult::Op::Folder: return "folder";
+    case FileResult::Op::Free: return "free";
+  }
+  return {};
+}
+
+std::vector<fs::path> journalsIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code kind;
+    if (name.starts_with("brindell-") && name.ends_with(kSuffix) && entry.is_regular_file(kind))
+      found.push_back(entry.path());
+  }
+  // Named by their start, so by name is by age.
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+fs::path journalFolder(const Environment& env) {
+  if (const char* state = env("XDG_STATE_HOME"); state && *state == '/') return fs::path(state) / "brindell";
+  const fs::path home = homeFolder(env);
+  return home.empty() ? fs::path() : home / ".local" / "state" / "brindell";
+}
+
+std::optional<fs::path> newestJournal(const fs::path& folder) {
+  const auto all = journalsIn(folder);
+  if (all.empty()) return std::nullopt;
+  return all.back();
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A key as the script language writes it: a printable character quoted, a
+// key with a name in angle brackets, anything else by its codes.
+std::string keyToken(std::string_view key) {
+  if (const auto name = keyName(key)) return "<" + std::string(*name) + ">";
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && static_cast<unsigned char>(key[0]) < 127)
+    return quoted(key);
+  if (key.size() == 2 && key[0] == '\0') return "<code " + std::to_string(static_cast<unsigned char>(key[1])) + ">";
+  if (key.size() == 1) return "<char " + std::to_string(static_cast<unsigned char>(key[0])) + ">";
+  return {};
+}
+
+std::string fileLine(const FileResult& r) {
+  std::string line = opName(r.op) + " " + std::to_string(r.error);
+  switch (r.op) {
+    case FileResult::Op::Load: {
+      if (r.error != 0) break;
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += " ";
+      for (unsigned char b : r.payload) {
+        line += kHex[b >> 4];
+        line += kHex[b & 15];
+      }
+      if (r.payload.empty()) line += "-";
+      break;
+    }
+    case FileResult::Op::Save: break;
+    case FileResult::Op::List:
+      line += " " + std::to_string(r.freeBytes) + " " + quoted(r.folder);
+      for (const ListedEntry& e : r.entries) line += " " + quoted(e.folder ? e.name + "/" : e.name);
+      break;
+    case FileResult::Op::Folder:
+      if (r.error == 0) line += " " + quoted(r.folder);
+      break;
+    case FileResult::Op::Free:
+      if (r.error == 0) line += " " + std::to_string(r.freeBytes);
+      break;
+  }
+  return line;
+}
+
+std::string startLine(double timeOfDay) {
+  char text[48];
+  std::snprintf(text, sizeof text, "start %.6f", timeOfDay);
+  return text;
+}
+
+std::unique_ptr<JournalWriter> JournalWriter::open(const fs::path& folder, const std::tm& start,
+                                                   std::vector<std::string> lines) {
+  std::error_code ec;
+  if (folder.empty()) return nullptr;
+  fs::create_directories(folder, ec);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &start);
+  // Created exclusively, so a second window started in the same second
+  // gets a journal of its own.
+  for (int n = 1; n < 100; ++n) {
+    const std::string name = std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + std::string(kSuffix);
+    const fs::path path = folder / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "w");
+    if (!file) {
+      ::close(fd);
+      return nullptr;
+    }
+    std::unique_ptr<JournalWriter> journal(new JournalWriter(path, file));
+    if (lines.empty()) lines = {std::string(kJournalHeader), "gap 0"};
+    for (std::string& line : lines) journal->write(std::move(line));
+    // The newest are kept; this one is the newest of all.
+    auto all = journalsIn(folder);
+    for (std::size_t i = 0; i + kKept < all.size(); ++i)
+      if (all[i] != path) fs::remove(all[i], ec);
+    return journal;
+  }
+  return nullptr;
+}
+
+JournalWriter::~JournalWriter() { std::fclose(file_); }
+
+void JournalWriter::write(std::string line) {
+  std::fputs(line.c_str(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+  ::fdatasync(fileno(file_));
+  lines_.push_back(std::move(line));
+}
+
+// In milliseconds, with the microseconds when there are any.
+void JournalWriter::moment(std::int64_t at) {
+  if (at == last_) return;
+  last_ = at;
+  std::string line = "at " + std::to_string(at / 1000);
+  if (at % 1000 != 0) {
+    char micros[8];
+    std::snprintf(micros, sizeof micros, ".%03d", static_cast<int>(at % 1000));
+    line += micros;
+  }
+  write(std::move(line));
+}
+
+void JournalWriter::key(std::int64_t at, std::string_view key) {
+  const std::string token = keyToken(key);
+  if (token.empty()) return;
+  moment(at);
+  write(token);
+}
+
+void JournalWriter::file(std::int64_t at, const FileResult& result) {
+  moment(at);
+  write(fileLine(result));
+}
+
+void JournalWriter::shot(std::int64_t at, std::string_view name) {
+  moment(at);
+  write("shot " + std::string(name));
+}
+
+void JournalWriter::reached(std::int64_t at) { moment(at); }
+
+}  // namespace brindell
