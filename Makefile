@@ -110,6 +110,7 @@ install: configure
 # with dpkg-buildflags' flags, all hardening on, and the game in /usr/games
 # with its data in /usr/share/games/brindell.
 package: deps
+	@command -v dpkg-buildflags >/dev/null || { echo "make package: no dpkg-buildflags (scripts/install-deps package)"; exit 1; }
 	@DEB_BUILD_MAINT_OPTIONS=hardening=+all && export DEB_BUILD_MAINT_OPTIONS && \
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_INSTALL_BINDIR=games -DBRINDELL_INSTALL_DATADIR=share/games/brindell -DBRINDELL_PACKAGE=ON \
@@ -123,8 +124,9 @@ package: deps
 # The package as a distribution's checks see it: lintian (with every
 # informational tag not overridden counted too) and the AppStream metadata
 # with its desktop entry, as installed. Any error or warning fails.
-package-check: package
+package-check:
 	@scripts/install-deps package
+	@$(MAKE) --no-print-directory package
 	@deb=$$(ls $(PACKAGE_BUILD)/brindell_*.deb) && root=$(PACKAGE_BUILD)/package-check && \
 	rm -rf $$root && dpkg-deb -x $$deb $$root && \
 	echo "lintian $$deb" && lintian --display-info --fail-on error,warning,info $$deb && \

@@ -33,8 +33,9 @@ std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, c
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "--version") continue;
     const bool option = arg.size() > 1 && arg[0] == '-';
-    return CommandLineAnswer{
-        program + ": " + (option ? "unknown option '" : "unexpected argument '") + arg + "'\n" + usageLine(program), 2};
+    std::string text = program + (option ? ": unknown option '" : ": unexpected argument '");
+    text.append(arg).append("'\n").append(usageLine(program));
+    return CommandLineAnswer{text, 2};
   }
   return CommandLineAnswer{program + ": one option at a time\n" + usageLine(program), 2};
 }
