@@ -1,5 +1,6 @@
-# make run: install what is missing, build, start Brindell.  make test: the same set-up, then every test.
+# make run: install what is missing, build the program, start it.  make test: the same set-up, then every test.
 BUILD ?= build
+PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -11,7 +12,8 @@ WEB_PORT ?= 8000
 # Debian's emscripten finds its own JavaScript modules there.
 EMSDK_NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench install package format format-check lint clean \
+.PHONY: all deps configure build run test test-sanitize fuzz bench install package package-check format format-check \
+        lint clean \
         web serve-web test-web
 
 all: build
@@ -25,8 +27,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# What make run needs: the program and its data file, and no test.
+RUN_TARGETS = brindell image_bank
+# What make install and make package put in place.
+INSTALLED_TARGETS = brindell brindell-replay image_bank installed_docs
+
 # The program opens its data file in its current folder, which the build fills.
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	cd $(BUILD) && ./brindell
 
 test: build
@@ -94,12 +102,37 @@ bench: build
 	@bench/run-all $(BUILD)
 
 # DESTDIR, when set, is honoured by cmake --install.
-install: build
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cmake --install $(BUILD)
 
-# A Debian package in $(BUILD), installing under /usr.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# A Debian package in $(PACKAGE_BUILD), built as a distribution builds one:
+# with dpkg-buildflags' flags, all hardening on, and the game in /usr/games
+# with its data in /usr/share/games/brindell.
+package: deps
+	@command -v dpkg-buildflags >/dev/null || { echo "make package: no dpkg-buildflags (scripts/install-deps package)"; exit 1; }
+	@DEB_BUILD_MAINT_OPTIONS=hardening=+all && export DEB_BUILD_MAINT_OPTIONS && \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DBRINDELL_INSTALL_DATADIR=share/games/brindell -DBRINDELL_PACKAGE=ON \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	@rm -f $(PACKAGE_BUILD)/brindell_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# The package as a distribution's checks see it: lintian (with every
+# informational tag not overridden counted too) and the AppStream metadata
+# with its desktop entry, as installed. Any error or warning fails.
+package-check:
+	@scripts/install-deps package
+	@$(MAKE) --no-print-directory package
+	@deb=$$(ls $(PACKAGE_BUILD)/brindell_*.deb) && root=$(PACKAGE_BUILD)/package-check && \
+	rm -rf $$root && dpkg-deb -x $$deb $$root && \
+	echo "lintian $$deb" && lintian --display-info --fail-on error,warning,info $$deb && \
+	echo "appstreamcli validate-tree" && appstreamcli validate-tree --no-net --strict $$root && \
+	desktop-file-validate $$root/usr/share/applications/*.desktop && \
+	echo "package-check: clean"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
