@@ -7,29 +7,26 @@
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"
+expected_screen layout 'wait 12000'
+expected_screen closing 'wait 12000 "q" wait 6000'
 
-cat > "$work/drive.sh" <<'DRIVE'
+note='^Brindell - NUM LOCK is off: press it, or use the number keys 1-9$'
 start_program
-sleep 10.5                              # the title screen
+wait_screen layout 30 "the title screen did not give way to the first stage"
 xdotool key --delay 100 KP_Down KP_Down Down
-sleep 0.3
-xdotool getwindowname "$w" > title-off.txt
-sleep 4.5                               # the note's time is up
-xdotool getwindowname "$w" > title-later.txt
+wait_title "$note" 5 "NUM LOCK off: the keypad brought no note"
+wait_title '^Brindell$' 10 "the NUM LOCK note stayed in the title"
 xdotool key Num_Lock
 xdotool key --delay 100 KP_Down KP_Down KP_Down
-sleep 0.3
-xdotool getwindowname "$w" > title-on.txt
+# Nothing to wait for: the note must not come. A second is four of its
+# showings' worth of chances.
+sleep 1
+title=$(xdotool getwindowname "$w")
+[ "$title" = Brindell ] || fail "NUM LOCK on, the title said: $title"
 xdotool key Num_Lock                    # as it was
 xdotool type q                          # the closing screen, which a key ends
-sleep 1
+wait_screen closing 40 "Q did not lead to the closing screen"
 xdotool type x
-finish_program
-DRIVE
-run_session
+end_program
 expect_clean_exit
-note="Brindell - NUM LOCK is off: press it, or use the number keys 1-9"
-[ "$(cat "$work/title-off.txt")" = "$note" ] || { echo "NUM LOCK off, the title said: $(cat "$work/title-off.txt")"; exit 1; }
-[ "$(cat "$work/title-later.txt")" = Brindell ] || { echo "the note stayed: $(cat "$work/title-later.txt")"; exit 1; }
-[ "$(cat "$work/title-on.txt")" = Brindell ] || { echo "NUM LOCK on, the title said: $(cat "$work/title-on.txt")"; exit 1; }
 echo ok
