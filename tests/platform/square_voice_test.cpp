@@ -54,7 +54,7 @@ double amplitude(std::span<const float> x, double hz, int rate) {
 TEST(SquareVoice, CarolNotesFoldBackNothingAudibleAndKeepTheSquaresLevel) {
   const std::vector<int> pitches = carolPitches();
   ASSERT_GE(pitches.size(), 3u);
-  const testing::AliasMeter meter(1 << 16);
+  const testing::AliasMeter meter(1 << 15);
   for (int rate : {48'000, 44'100}) {
     for (int hz : {pitches.front(), pitches[pitches.size() / 2], pitches.back()}) {
       SquareVoice voice;
