@@ -30,7 +30,8 @@ void SoundRecord::fadeOut() {
   if (!pull_) return;
   const int length = SquareVoice::rampSamples(kRate);
   buffer_.resize(static_cast<std::size_t>(length));
-  pull_->render(buffer_.data(), length, kRate);
+  const auto from = static_cast<std::int64_t>(samples_.size()) * 1'000'000 / kRate;
+  pull_->render(buffer_.data(), length, kRate, from + Speaker::kFollowMicros);
   std::size_t sounding = 0;
   for (int i = 0; i < length; ++i) {
     float& s = buffer_[static_cast<std::size_t>(i)];
