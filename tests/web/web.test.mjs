@@ -13,7 +13,7 @@ import { serve } from '../../tools/web/serve.mjs';
 import { chunks, colourNumbers } from './png.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.resolve(process.env.BRINDELL_SITE || path.join(top, 'build-web'));
+const site = path.resolve(process.env.BRINDELL_SITE || path.join(top, 'build-web', 'site'));
 const nativeBuild = path.resolve(process.env.BRINDELL_NATIVE || path.join(top, 'build'));
 const replayTool = path.join(nativeBuild, 'brindell-replay');
 // How long the page may take to show a screen before the test fails.
