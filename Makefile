@@ -8,6 +8,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
+WEB_SITE ?= $(WEB_BUILD)/site
 WEB_PORT ?= 8000
 # Debian's emscripten finds its own JavaScript modules there.
 EMSDK_NODE_PATH ?= /usr/share/nodejs
@@ -63,26 +64,27 @@ fuzz: deps
 	  grep -E '^(stat::number_of_executed_units|SUMMARY|.*Test unit written)' $(FUZZ_BUILD)/fuzz_$$t.log; \
 	done; exit $$failed
 
-# The site for a browser in $(WEB_BUILD)/: the pages, their scripts and
-# WebAssembly, and the data file. The font and the data file come from the
+# The site for a browser in $(WEB_SITE)/: the pages, their scripts and
+# WebAssembly, and the data file, and nothing else (the build's own files are
+# in $(WEB_BUILD)/cmake). The font and the data file come from the
 # native build; emscripten is installed only for these targets.
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target image_bank brindell-replay
 	@scripts/install-deps web
-	@NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
-	@NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBRINDELL_SITE_DIR=$(abspath $(WEB_SITE)) >/dev/null
+	@NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
 serve-web: web
-	node tools/web/serve.mjs --port $(WEB_PORT) $(WEB_BUILD)
+	node tools/web/serve.mjs --port $(WEB_PORT) $(WEB_SITE)
 
 # The pages in headless Chromium, against the native replay tool; the whole
 # run is cut off after WEB_TEST_SECONDS, each test after four minutes.
 WEB_TEST_SECONDS ?= 600
 test-web: web
 	@scripts/install-deps web-test
-	cd tests/web && BRINDELL_SITE=$(CURDIR)/$(WEB_BUILD) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
-	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 web.test.mjs
+	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
+	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs
 
 # The code's style, as .clang-format describes it; format-check is CI's check.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
