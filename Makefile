@@ -1,5 +1,6 @@
-# make run: install what is missing, build, start Brindell.  make test: the same set-up, then every test.
+# make run: install what is missing, build the program, start it.  make test: the same set-up, then every test.
 BUILD ?= build
+PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -7,11 +8,13 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
+WEB_SITE ?= $(WEB_BUILD)/site
 WEB_PORT ?= 8000
 # Debian's emscripten finds its own JavaScript modules there.
 EMSDK_NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench install package format format-check lint clean \
+.PHONY: all deps configure build run test test-sanitize fuzz bench install package package-check format format-check \
+        lint clean \
         web serve-web test-web
 
 all: build
@@ -25,8 +28,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# What make run needs: the program and its data file, and no test.
+RUN_TARGETS = brindell image_bank
+# What make install and make package put in place.
+INSTALLED_TARGETS = brindell brindell-replay image_bank installed_docs
+
 # The program opens its data file in its current folder, which the build fills.
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	cd $(BUILD) && ./brindell
 
 test: build
@@ -55,26 +64,27 @@ fuzz: deps
 	  grep -E '^(stat::number_of_executed_units|SUMMARY|.*Test unit written)' $(FUZZ_BUILD)/fuzz_$$t.log; \
 	done; exit $$failed
 
-# The site for a browser in $(WEB_BUILD)/: the pages, their scripts and
-# WebAssembly, and the data file. The font and the data file come from the
+# The site for a browser in $(WEB_SITE)/: the pages, their scripts and
+# WebAssembly, and the data file, and nothing else (the build's own files are
+# in $(WEB_BUILD)/cmake). The font and the data file come from the
 # native build; emscripten is installed only for these targets.
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target image_bank brindell-replay
 	@scripts/install-deps web
-	@NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
-	@NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBRINDELL_SITE_DIR=$(abspath $(WEB_SITE)) >/dev/null
+	@NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
 serve-web: web
-	node tools/web/serve.mjs --port $(WEB_PORT) $(WEB_BUILD)
+	node tools/web/serve.mjs --port $(WEB_PORT) $(WEB_SITE)
 
 # The pages in headless Chromium, against the native replay tool; the whole
 # run is cut off after WEB_TEST_SECONDS, each test after four minutes.
 WEB_TEST_SECONDS ?= 600
 test-web: web
 	@scripts/install-deps web-test
-	cd tests/web && BRINDELL_SITE=$(CURDIR)/$(WEB_BUILD) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
-	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 web.test.mjs
+	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
+	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs
 
 # The code's style, as .clang-format describes it; format-check is CI's check.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
@@ -94,12 +104,37 @@ bench: build
 	@bench/run-all $(BUILD)
 
 # DESTDIR, when set, is honoured by cmake --install.
-install: build
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cmake --install $(BUILD)
 
-# A Debian package in $(BUILD), installing under /usr.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# A Debian package in $(PACKAGE_BUILD), built as a distribution builds one:
+# with dpkg-buildflags' flags, all hardening on, and the game in /usr/games
+# with its data in /usr/share/games/brindell.
+package: deps
+	@command -v dpkg-buildflags >/dev/null || { echo "make package: no dpkg-buildflags (scripts/install-deps package)"; exit 1; }
+	@DEB_BUILD_MAINT_OPTIONS=hardening=+all && export DEB_BUILD_MAINT_OPTIONS && \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DBRINDELL_INSTALL_DATADIR=share/games/brindell -DBRINDELL_PACKAGE=ON \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	@rm -f $(PACKAGE_BUILD)/brindell_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# The package as a distribution's checks see it: lintian (with every
+# informational tag not overridden counted too) and the AppStream metadata
+# with its desktop entry, as installed. Any error or warning fails.
+package-check:
+	@scripts/install-deps package
+	@$(MAKE) --no-print-directory package
+	@deb=$$(ls $(PACKAGE_BUILD)/brindell_*.deb) && root=$(PACKAGE_BUILD)/package-check && \
+	rm -rf $$root && dpkg-deb -x $$deb $$root && \
+	echo "lintian $$deb" && lintian --display-info --fail-on error,warning,info $$deb && \
+	echo "appstreamcli validate-tree" && appstreamcli validate-tree --no-net --strict $$root && \
+	desktop-file-validate $$root/usr/share/applications/*.desktop && \
+	echo "package-check: clean"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

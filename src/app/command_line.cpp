@@ -6,24 +6,38 @@ namespace brindell {
 
 namespace {
 
+// The manual page brindell(6) says all of this at length; keep the two alike.
 constexpr std::string_view kHelp =
-    "Brindell designs a holiday tree and decorates it stage by stage on a 640 x 350,\n"
-    "16-colour screen: draw the outline with the numeric keypad (NUM LOCK on), fill\n"
-    "it, add a stand, a star or angel, lights and ornaments, then watch the show\n"
-    "while carols play. Each stage lists its keys on the screen. In the window,\n"
-    "Alt+Enter switches full screen, PrintScreen saves a picture of the screen and\n"
-    "F1 switches all sound off and on. Pictures and layout files (.TRE) go to the\n"
-    "current folder. brindell-replay turns a key script into PNG pictures; see\n"
-    "brindell(6).\n";
+    "Design a holiday tree and decorate it stage by stage on a 640 x 350, 16-colour\n"
+    "screen; each stage lists its keys. The keypad moves things with NUM LOCK on;\n"
+    "the number row's 1-9 work the same. In the window: F12 or PrintScreen saves a\n"
+    "picture, Alt+Enter switches full screen, F1 switches all sound off and on.\n"
+    "Pictures go to Brindell in your pictures folder (~/Pictures/Brindell), or to\n"
+    "the folder Brindell started in when you have none. Layout files (.TRE) go to\n"
+    "the folder it started in; started in your home folder, as menus start it, the\n"
+    "installed Brindell keeps them in ~/Documents/Brindell. --help prints this,\n"
+    "--version the version. brindell-replay turns a key script into pictures; see\n"
+    "brindell(6) and brindell-replay(6).\n";
 
 }  // namespace
 
+std::string usageLine(const std::string& program) { return "usage: " + program + " [--help | --version]\n"; }
+
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
-  if (args.size() == 1 && args[0] == "--help") return CommandLineAnswer{std::string(kHelp), 0};
-  if (args.size() == 1 && args[0] == "--version")
-    return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};
-  return CommandLineAnswer{"usage: " + program + " [--help | --version]\n", 2};
+  const std::string& first = args[0];
+  if (args.size() == 1 && first == "--help") return CommandLineAnswer{usageLine(program) + std::string(kHelp), 0};
+  if (args.size() == 1 && first == "--version") return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};
+  // The first argument that is neither --help nor --version is named; those
+  // two come alone.
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "--version") continue;
+    const bool option = arg.size() > 1 && arg[0] == '-';
+    std::string text = program + (option ? ": unknown option '" : ": unexpected argument '");
+    text.append(arg).append("'\n").append(usageLine(program));
+    return CommandLineAnswer{text, 2};
+  }
+  return CommandLineAnswer{program + ": one option at a time\n" + usageLine(program), 2};
 }
 
 }  // namespace brindell

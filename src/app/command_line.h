@@ -1,6 +1,6 @@
 #pragma once
 // Brindell takes no arguments for what it does; --help and --version answer
-// and end without opening a window, and anything else is refused.
+// and end without opening a window, and anything else is refused, named.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,5 +14,8 @@ struct CommandLineAnswer {
 
 // nullopt: no arguments, so the program runs.
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args);
+
+// "usage: brindell [--help | --version]" and a line end.
+std::string usageLine(const std::string& program);
 
 }  // namespace brindell

@@ -2,25 +2,98 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace brindell {
 
 namespace {
 
-// Polynomial correction of a unit step at phase 0, spread over one sample
-// either side, which keeps the harmonics above half the sample rate from
-// folding back as hiss.
-double polyBlep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1.0;
+constexpr int kHalfSpan = SquareVoice::kHalfSpan;
+constexpr int kSpan = SquareVoice::kSpan;
+constexpr int kPhases = SquareVoice::kPhases;
+
+// The low-pass each edge goes through: a sinc cut off at 0.43 of the sample
+// rate under a Kaiser window (beta 6.5) 2 x kHalfSpan samples long. Flat to
+// 0.37 of the rate (17.8 kHz at 48 kHz) and at least 67 dB down from half
+// the rate on, which leaves every fold-back some 90 dB under the
+// fundamental for notes up to octave 4 and 84 dB above, where the harmonics
+// are fewer and louder.
+constexpr double kCutoff = 0.43;
+constexpr double kBeta = 6.5;
+
+// Enough of sin, sqrt and the Bessel function for the table to be worked
+// out by the compiler, within its step limits.
+constexpr double sinPi(double x) {
+  x -= 2.0 * static_cast<double>(static_cast<long long>(x / 2.0));  // -2 … 2
+  if (x > 1.0) x -= 2.0;
+  if (x < -1.0) x += 2.0;
+  if (x > 0.5) x = 1.0 - x;
+  if (x < -0.5) x = -1.0 - x;
+  const double y = std::numbers::pi * x, y2 = y * y;
+  double term = y, sum = y;
+  for (int k = 1; k < 11; ++k) {
+    term *= -y2 / static_cast<double>((2 * k) * (2 * k + 1));
+    sum += term;
   }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return t * t + t + t + 1.0;
-  }
-  return 0.0;
+  return sum;
 }
+
+constexpr double squareRoot(double v) {  // 0 … 1
+  if (v <= 0.0) return 0.0;
+  double r = 1.0;
+  for (double last = 0.0; r != last;) {
+    last = r;
+    r = 0.5 * (r + v / r);
+  }
+  return r;
+}
+
+constexpr double besselI0(double x) {
+  const double q = x * x / 4.0;
+  double term = 1.0, sum = 1.0;
+  for (int k = 1; term > sum * 1e-17; ++k) {
+    term *= q / static_cast<double>(k * k);
+    sum += term;
+  }
+  return sum;
+}
+
+// The filter's impulse response, t samples from its centre.
+constexpr double kernel(double t) {
+  constexpr double kWindowScale = 2.0 * kCutoff / besselI0(kBeta);
+  const double x = 2.0 * kCutoff * t;
+  const double sinc = x == 0.0 ? 1.0 : sinPi(x) / (std::numbers::pi * x);
+  const double r = t / kHalfSpan;
+  return kWindowScale * sinc * besselI0(kBeta * squareRoot(1.0 - r * r));
+}
+
+// What a band-limited unit step adds to the plain one: row p for an edge p /
+// kPhases of a sample before the sample at column kHalfSpan, which is the
+// first on the new side of the edge; the row after the last closes the
+// interpolation.
+using StepTable = std::array<std::array<float, kSpan>, kPhases + 1>;
+
+constexpr StepTable makeStepTable() {
+  // The step response at t = -kHalfSpan + m / kPhases, by Simpson's rule.
+  constexpr int kPoints = kSpan * kPhases + 1;
+  std::array<double, kPoints> step{};
+  const double h = 1.0 / kPhases;
+  double left = kernel(-kHalfSpan);
+  for (int m = 1; m < kPoints; ++m) {
+    const double t = -kHalfSpan + m * h, right = kernel(t);
+    step[m] = step[m - 1] + h / 6.0 * (left + 4.0 * kernel(t - h / 2.0) + right);
+    left = right;
+  }
+  StepTable table{};
+  for (int p = 0; p <= kPhases; ++p)
+    for (int col = 0; col < kSpan; ++col)
+      table[p][col] = static_cast<float>(step[col * kPhases + p] / step[kPoints - 1] - (col >= kHalfSpan ? 1.0 : 0.0));
+  return table;
+}
+
+constexpr StepTable kStepTable = makeStepTable();
+
+constexpr std::size_t slot(std::int64_t sample, int size) { return static_cast<std::size_t>(sample % size); }
 
 }  // namespace
 
@@ -28,26 +101,81 @@ int SquareVoice::rampSamples(int sampleRate) {
   return std::max(2, static_cast<int>(std::lround(kRampSeconds * sampleRate)));
 }
 
+double SquareVoice::rampGain(int ramp, int rampLength) {
+  const double x = static_cast<double>(ramp) / rampLength;
+  return x * x * (3.0 - 2.0 * x);
+}
+
 void SquareVoice::render(float* out, int frames, int hz, int sampleRate) {
   const int rampLength = rampSamples(sampleRate);
   if (hz > 0) hz_ = hz;
   ramp_ = std::min(ramp_, rampLength);
+  // A tone at half the rate or above cannot be sampled; held there, a sample
+  // crosses one edge at most, as step() needs.
+  const double dt = std::min(hz_ / sampleRate, 0.5);
   for (int i = 0; i < frames; ++i) {
     ramp_ = std::clamp(ramp_ + (hz > 0 ? 1 : -1), 0, rampLength);
     if (ramp_ == 0) {
       out[i] = 0.0f;
       continue;
     }
-    const double dt = hz_ / sampleRate;
-    double wave = phase_ < 0.5 ? 1.0 : -1.0;
-    wave += polyBlep(phase_, dt);
-    wave -= polyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
-    const double x = static_cast<double>(ramp_) / rampLength;
-    const double gain = x * x * (3.0 - 2.0 * x);  // smoothstep
-    out[i] = static_cast<float>(wave * gain * kLevel);
-    phase_ += dt;
-    if (phase_ >= 1.0) phase_ -= 1.0;
+    if (dt != dt_) retune(dt);
+    float& steps = pending_[static_cast<std::size_t>(out_ - base_)];
+    const double wave = (phases_[slot(out_, kHistory)] < 0.5 ? 1.0 : -1.0) + steps;
+    steps = 0.0f;
+    const double gain = ramp_ < rampLength ? rampGain(ramp_, rampLength) : 1.0;
+    out[i] = static_cast<float>(wave * gain * kSquareLevel);
+    if (++out_ - base_ == kHalfSpan + kSpan) {
+      std::copy(pending_.begin() + kSpan, pending_.end(), pending_.begin());
+      std::fill(pending_.end() - kSpan, pending_.end(), 0.0f);
+      base_ += kSpan;
+    }
+    step();
   }
+}
+
+// Moves the wave on a sample ahead of what is written, adding the step of
+// any edge it crosses.
+void SquareVoice::step() {
+  const double before = phase_;
+  phase_ += dt_;
+  ++ahead_;
+  Edge edge{ahead_, 0.0, 0.0f};
+  if (phase_ >= 1.0) {
+    phase_ -= 1.0;
+    edge = {ahead_, phase_ / dt_, 2.0f};
+  } else if (before < 0.5 && phase_ >= 0.5) {
+    edge = {ahead_, (phase_ - 0.5) / dt_, -2.0f};
+  }
+  phases_[slot(ahead_, kHistory)] = phase_;
+  if (edge.size == 0.0f) return;
+  addStep(edge, 1.0f);
+  edges_[slot(edgeCount_++, kEdges)] = edge;
+}
+
+void SquareVoice::addStep(const Edge& edge, float sign) {
+  const double x = edge.past * kPhases;
+  const int row = std::min(static_cast<int>(x), kPhases - 1);
+  const float f = static_cast<float>(x - row);
+  const float* a = kStepTable[static_cast<std::size_t>(row)].data();
+  const float* b = kStepTable[static_cast<std::size_t>(row) + 1].data();
+  float* to = pending_.data() + (edge.at - kHalfSpan - base_);
+  const float size = sign * edge.size;
+  for (int j = 0; j < kSpan; ++j) to[j] += size * (a[j] + f * (b[j] - a[j]));
+}
+
+// A new pitch (or rate) takes effect at the next sample written, as with a
+// plain square: the edges worked out ahead at the old one are taken back
+// and the wave is worked out ahead again from that sample's phase.
+void SquareVoice::retune(double dt) {
+  while (edgeCount_ > 0 && edges_[slot(edgeCount_ - 1, kEdges)].at > out_) {
+    --edgeCount_;
+    addStep(edges_[slot(edgeCount_, kEdges)], -1.0f);
+  }
+  ahead_ = out_;
+  phase_ = phases_[slot(out_, kHistory)];
+  dt_ = dt;
+  for (int i = 0; i < kHalfSpan; ++i) step();
 }
 
 }  // namespace brindell

@@ -22,5 +22,6 @@ grep -q 'Alt+Enter' <<<"$out" || fail "--help does not name the window keys"
 err=$(run "$bin" --bogus 2>&1 >/dev/null)
 status=$?
 [ "$status" -eq 2 ] || fail "--bogus: status $status, wanted 2"
-[ "$err" = "usage: brindell [--help | --version]" ] || fail "--bogus said: $err"
+[ "$err" = "brindell: unknown option '--bogus'
+usage: brindell [--help | --version]" ] || fail "--bogus said: $err"
 echo ok

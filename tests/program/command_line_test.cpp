@@ -7,26 +7,43 @@
 namespace brindell {
 namespace {
 
-TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswerAnythingElseIsRefused) {
+TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswer) {
   EXPECT_FALSE(answerCommandLine("brindell", {}));
 
   const auto help = answerCommandLine("brindell", {"--help"});
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 0);
-  EXPECT_NE(help->text.find("F1"), std::string::npos);
-  EXPECT_NE(help->text.find("PrintScreen"), std::string::npos);
+  EXPECT_TRUE(help->text.starts_with("usage: brindell [--help | --version]\n"));
+  for (const char* said : {"F1", "F12", "PrintScreen", "Alt+Enter", "NUM LOCK", "number row", "~/Pictures/Brindell",
+                           "~/Documents/Brindell", "brindell-replay(6)"})
+    EXPECT_NE(help->text.find(said), std::string::npos) << said;
 
   const auto version = answerCommandLine("brindell", {"--version"});
   ASSERT_TRUE(version);
   EXPECT_EQ(version->status, 0);
   EXPECT_EQ(version->text, "brindell " + std::string(kVersion) + "\n");
+}
 
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-h"}, {"tree.tre"}, {"--help", "--version"}, {"--versions"}, {""}}) {
-    const auto refused = answerCommandLine("brindell", args);
-    ASSERT_TRUE(refused) << args[0];
+TEST(CommandLine, ARefusedArgumentIsNamedBeforeTheUsageLine) {
+  const std::string usage = "usage: brindell [--help | --version]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--bogus"}, "brindell: unknown option '--bogus'\n"},
+      {{"-h"}, "brindell: unknown option '-h'\n"},
+      {{"--versions"}, "brindell: unknown option '--versions'\n"},
+      {{"--help", "--scale"}, "brindell: unknown option '--scale'\n"},
+      {{"tree.tre"}, "brindell: unexpected argument 'tree.tre'\n"},
+      {{"-"}, "brindell: unexpected argument '-'\n"},
+      {{""}, "brindell: unexpected argument ''\n"},
+      {{"--help", "--version"}, "brindell: one option at a time\n"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = answerCommandLine("brindell", c.args);
+    ASSERT_TRUE(refused) << c.said;
     EXPECT_EQ(refused->status, 2);
-    EXPECT_EQ(refused->text, "usage: brindell [--help | --version]\n");
+    EXPECT_EQ(refused->text, c.said + usage);
   }
 }
 

@@ -13,7 +13,7 @@ import { serve } from '../../tools/web/serve.mjs';
 import { chunks, colourNumbers } from './png.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.resolve(process.env.BRINDELL_SITE || path.join(top, 'build-web'));
+const site = path.resolve(process.env.BRINDELL_SITE || path.join(top, 'build-web', 'site'));
 const nativeBuild = path.resolve(process.env.BRINDELL_NATIVE || path.join(top, 'build'));
 const replayTool = path.join(nativeBuild, 'brindell-replay');
 // How long the page may take to show a screen before the test fails.
@@ -268,6 +268,95 @@ test('a layout saved in the page is listed and loads again after a reload', asyn
   await waitForScreen(page, 'start');
   assert.deepEqual(await listed(), ['WEB1.TRE']);
   await settle(load.slice(1));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// A layout file as the save prompt writes it: the header, then 259 rows.
+function layoutBytes(row) {
+  const bytes = Buffer.alloc(525);
+  bytes.set([0xfd, 0, 0, 0, 0, 0x06, 0x02]);
+  for (let i = 0; i < 259; ++i) bytes.writeInt16LE(row + i, 7 + i * 2);
+  return bytes;
+}
+const listedIn = (page) => page.evaluate(() => [...document.querySelectorAll('#layouts option')].map((o) => o.value));
+async function started(page) {
+  await page.waitForFunction(() => typeof FS !== 'undefined' && FS.analyzePath('/layouts').exists, null,
+    { timeout: 30_000 });
+}
+
+test('two tabs each keep what they save, and each lists the other\'s', async () => {
+  const context = await browser.newContext();
+  const a = await openPage(context);
+  const b = await openPage(context);
+  await started(a.page);
+  await started(b.page);
+  // Written as the program writes: opened, written, closed, renamed into place.
+  const save = (page, name, row) => page.evaluate(([n, bytes]) => {
+    FS.writeFile(`/layouts/.${n}.saving`, Uint8Array.from(bytes));
+    FS.rename(`/layouts/.${n}.saving`, `/layouts/${n}`);
+  }, [name, [...layoutBytes(row)]]);
+  await save(a.page, 'FIR.TRE', 10);
+  await b.page.waitForFunction(() => [...document.querySelectorAll('#layouts option')].some((o) => o.value === 'FIR.TRE'),
+    null, { timeout: 10_000 });
+  await save(b.page, 'PINE.TRE', 20);
+  await a.page.waitForFunction(() => [...document.querySelectorAll('#layouts option')].some((o) => o.value === 'PINE.TRE'),
+    null, { timeout: 10_000 });
+  await a.page.evaluate(() => FS.unlink('/layouts/PINE.TRE'));
+  await b.page.waitForFunction(() => ![...document.querySelectorAll('#layouts option')].some((o) => o.value === 'PINE.TRE'),
+    null, { timeout: 10_000 });
+  await save(b.page, 'OAK.TRE', 30);
+
+  const c = await openPage(context);
+  await started(c.page);
+  await c.page.waitForFunction(() => document.querySelectorAll('#layouts option').length >= 2, null, { timeout: 10_000 });
+  assert.deepEqual(await listedIn(c.page), ['FIR.TRE', 'OAK.TRE']);
+  const fir = Buffer.from(await c.page.evaluate(() => Array.from(FS.readFile('/layouts/FIR.TRE'))));
+  assert.deepEqual(fir, layoutBytes(10));
+  for (const t of [a, b, c]) assert.deepEqual(t.problems, []);
+  await context.close();
+});
+
+test('Open a .TRE takes only layout files, under a name the load prompt can type', async () => {
+  const context = await browser.newContext();
+  const { page, problems } = await openPage(context);
+  await started(page);
+  const status = () => page.evaluate(() => document.getElementById('status').textContent);
+  const open = (name, buffer) => page.setInputFiles('#open', { name, mimeType: 'application/octet-stream', buffer });
+  const png = readFileSync(path.join(top, 'docs/web-page.png'));
+  for (const [name, bytes] of [['picture.tre', png], ['as.tre', Buffer.alloc(525, 'A')],
+    ['short.tre', layoutBytes(0).subarray(0, 524)]]) {
+    await open(name, bytes);
+    await page.waitForFunction((n) => document.getElementById('status').textContent.includes(n), name);
+    assert.match(await status(), /not a layout file/, name);
+  }
+  assert.deepEqual(await listedIn(page), ['']);
+
+  const cases = [
+    // [file name, what is answered when asked to replace, the name stored]
+    ['.my fir (2).tre', null, 'MYFIR2.TRE'],
+    ['myfir2.TRE', 'dismiss', 'MYFIR22.TRE'],
+    ['MyFir2.tre', 'accept', 'MYFIR2.TRE'],
+    ['...', null, 'LAYOUT.TRE'],
+  ];
+  let row = 100;
+  for (const [name, answer, stored] of cases) {
+    let asked = false;
+    const onDialog = (dialog) => { asked = true; return answer === 'accept' ? dialog.accept() : dialog.dismiss(); };
+    page.on('dialog', onDialog);
+    await open(name, layoutBytes(++row));
+    await page.waitForFunction((n) => document.getElementById('status').textContent.startsWith(`Stored as ${n}`), stored,
+      { timeout: 10_000 });
+    page.off('dialog', onDialog);
+    assert.equal(asked, answer !== null, name);
+    assert.equal(await status(), `Stored as ${stored}: press L in the editor and type ${stored.slice(0, -4)} to load it.`);
+    const kept = Buffer.from(await page.evaluate((n) => Array.from(FS.readFile(`/layouts/${n}`)), stored));
+    assert.deepEqual(kept, layoutBytes(row), name);
+  }
+  assert.deepEqual(await listedIn(page), ['LAYOUT.TRE', 'MYFIR2.TRE', 'MYFIR22.TRE']);
+  await page.reload();
+  await started(page);
+  await page.waitForFunction(() => document.querySelectorAll('#layouts option').length === 3, null, { timeout: 10_000 });
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
       scriptPath = arg;
     } else {
+      if (arg.rfind("--", 0) == 0) std::cerr << "brindell-replay: unknown option '" << arg << "'\n";
       return usage();
     }
   }

@@ -106,6 +106,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   if (options.trace) writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending);
   if (options.wav) {
     record.renderUntil(machine.elapsed());
+    record.fadeOut();
     if (!record.writeWav(*options.wav)) {
       errors << "brindell-replay: cannot write " << options.wav->string() << "\n";
       shotsOk = false;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/square_voice.h"
+
 namespace brindell {
 
 std::int16_t SoundRecord::pcm16(float sample) {
@@ -22,6 +24,21 @@ void SoundRecord::renderUntil(std::int64_t micros) {
   const auto from = static_cast<std::int64_t>(samples_.size()) * 1'000'000 / kRate;
   pull_->render(buffer_.data(), static_cast<int>(buffer_.size()), kRate, from + Speaker::kFollowMicros);
   for (float s : buffer_) samples_.push_back(pcm16(s));
+}
+
+void SoundRecord::fadeOut() {
+  if (!pull_) return;
+  const int length = SquareVoice::rampSamples(kRate);
+  buffer_.resize(static_cast<std::size_t>(length));
+  const auto from = static_cast<std::int64_t>(samples_.size()) * 1'000'000 / kRate;
+  pull_->render(buffer_.data(), length, kRate, from + Speaker::kFollowMicros);
+  std::size_t sounding = 0;
+  for (int i = 0; i < length; ++i) {
+    float& s = buffer_[static_cast<std::size_t>(i)];
+    s = static_cast<float>(s * SquareVoice::rampGain(length - 1 - i, length));
+    if (pcm16(s) != 0) sounding = static_cast<std::size_t>(i) + 1;
+  }
+  for (std::size_t i = 0; i < sounding; ++i) samples_.push_back(pcm16(buffer_[i]));
 }
 
 namespace {

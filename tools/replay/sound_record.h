@@ -29,6 +29,10 @@ class SoundRecord final : public HostRelay {
     HostRelay::pollInput(t, keys);
   }
   void renderUntil(std::int64_t micros);
+  // Ends the recording as a note ends: whatever still sounds fades out over
+  // the voice's ramp instead of stopping at full level. After silence it adds
+  // nothing.
+  void fadeOut();
 
   const std::vector<std::int16_t>& samples() const { return samples_; }
   // A device sample as the WAV file holds it.

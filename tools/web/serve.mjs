@@ -1,8 +1,10 @@
 // Serves a folder over HTTP on 127.0.0.1, for a look at the web build and
 // for its tests: node tools/web/serve.mjs [--port N] ROOT [/PREFIX=FOLDER ...]
-// Only files under the given folders are served; nothing is listed.
+// Only regular files that lie inside the given folders are served, links
+// followed only while they stay inside; nothing is listed. A request that
+// cannot be read gets 400 and the server goes on.
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { constants, promises as fs } from 'node:fs';
 import path from 'node:path';
 
 const types = {
@@ -11,37 +13,83 @@ const types = {
   '.txt': 'text/plain; charset=utf-8', '.json': 'application/json',
 };
 
-// Maps a URL path to a file under one of the mounts, or null.
-function resolve(mounts, urlPath) {
+class BadRequest extends Error {}
+
+// The path of a request's target, decoded; BadRequest when it cannot be read.
+function requestPath(target) {
+  let url;
+  try { url = new URL(target, 'http://localhost'); } catch { throw new BadRequest(); }
   let decoded;
-  try { decoded = decodeURIComponent(urlPath); } catch { return null; }
-  if (decoded.includes('\0')) return null;
+  try { decoded = decodeURIComponent(url.pathname); } catch { throw new BadRequest(); }
+  if (decoded.includes('\0')) throw new BadRequest();
+  return decoded;
+}
+
+// Maps a decoded URL path to [file, folder] under one of the mounts, or null.
+function resolve(mounts, decoded) {
   for (const [prefix, folder] of mounts) {
     if (prefix !== '/' && !(decoded === prefix || decoded.startsWith(`${prefix}/`))) continue;
     const rest = decoded.slice(prefix === '/' ? 0 : prefix.length);
     const file = path.resolve(folder, `.${path.posix.normalize(`/${rest}`)}`);
-    if (file === folder || file.startsWith(folder + path.sep)) return file;
+    if (file === folder || file.startsWith(folder + path.sep)) return [file, folder];
     return null;
   }
   return null;
 }
 
+const inside = (file, folder) => file === folder || file.startsWith(folder + path.sep);
+
+// Opens what the path names, if it is a regular file whose real place is
+// inside the folder: a directory gives its index.html. Opened without
+// blocking (a pipe would hang the open) and checked for what was opened.
+async function openServed(file, folder) {
+  const realFolder = await fs.realpath(folder);
+  let real = await fs.realpath(file);
+  if (!inside(real, realFolder)) return null;
+  if ((await fs.stat(real)).isDirectory()) {
+    real = await fs.realpath(path.join(real, 'index.html'));
+    if (!inside(real, realFolder)) return null;
+  }
+  const handle = await fs.open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
+  try {
+    if (!(await handle.stat()).isFile()) throw new Error('not a regular file');
+    return { handle, name: real };
+  } catch (e) {
+    await handle.close();
+    throw e;
+  }
+}
+
+function reply(res, status, text) {
+  if (res.headersSent) { res.destroy(); return; }
+  res.writeHead(status, { 'Content-Type': 'text/plain', 'Content-Length': Buffer.byteLength(text) });
+  res.end(text);
+}
+
 export function serve(root, { port = 0, mounts = [] } = {}) {
   const all = [...mounts.map(([p, f]) => [p.replace(/\/+$/, ''), path.resolve(f)]), ['/', path.resolve(root)]];
   const server = createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    let file = resolve(all, url.pathname);
+    let opened = null;
     try {
-      if (file && (await stat(file)).isDirectory()) file = path.join(file, 'index.html');
-      if (!file || (req.method !== 'GET' && req.method !== 'HEAD')) throw new Error('not served');
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
-        'Cache-Control': 'no-cache' });
+      const found = resolve(all, requestPath(req.url));
+      if (!found || (req.method !== 'GET' && req.method !== 'HEAD')) throw new Error('not served');
+      opened = await openServed(...found);
+      if (!opened) throw new Error('not served');
+      const body = await opened.handle.readFile();
+      res.writeHead(200, { 'Content-Type': types[path.extname(opened.name).toLowerCase()] || 'application/octet-stream',
+        'Content-Length': body.length, 'Cache-Control': 'no-cache' });
       res.end(req.method === 'HEAD' ? undefined : body);
-    } catch {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found\n');
+    } catch (e) {
+      if (e instanceof BadRequest) reply(res, 400, 'bad request\n');
+      else reply(res, 404, 'not found\n');
+    } finally {
+      await opened?.handle.close().catch(() => {});
     }
+  });
+  // A request line or header node's parser cannot read.
+  server.on('clientError', (err, socket) => {
+    if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+    else socket.destroy();
   });
   return new Promise((ready, fail) => {
     server.once('error', fail);

@@ -82,6 +82,40 @@ bool writeRgbPng(const std::string& path, int width, int height, std::span<const
   return writePng(path, width, height, 8, PNG_COLOR_TYPE_RGB, static_cast<size_t>(width) * 3, setUp, row);
 }
 
+std::optional<std::vector<std::uint8_t>> encodeRgbPng(int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  volatile bool ok = png && info;  // survives the longjmp of a libpng error
+  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  if (ok) {
+    const auto append = [](png_structp p, png_bytep data, png_size_t n) {
+      auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+      bytes->insert(bytes->end(), data, data + n);
+    };
+    png_set_write_fn(png, &out, append, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> bytes(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+        png_byte* px = &bytes[static_cast<size_t>(x) * 3];
+        px[0] = static_cast<png_byte>(p >> 16);
+        px[1] = static_cast<png_byte>(p >> 8);
+        px[2] = static_cast<png_byte>(p);
+      }
+      png_write_row(png, bytes.data());
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
 bool writeRgbaPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
   const auto setUp = [](png_structp png, png_infop info) { png_write_info(png, info); };

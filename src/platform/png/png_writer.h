@@ -3,8 +3,10 @@
 // whose palette is the 16 colours, so that each pixel's colour number can be
 // read back from the file; and scaled pictures as plain RGB files.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace brindell {
 
@@ -13,6 +15,10 @@ namespace brindell {
 bool writePalettePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels);
 // pixels: width * height colours 0x00RRGGBB, row by row; 8 bits a channel.
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels);
+
+// The same picture as writeRgbPng's, as the bytes of a PNG file, for a
+// caller that chooses how the file is made; none when it cannot be made.
+std::optional<std::vector<std::uint8_t>> encodeRgbPng(int width, int height, std::span<const std::uint32_t> pixels);
 
 // rgba: width * height pixels of four bytes (red, green, blue, alpha), for
 // pictures that are not screens, such as the program's icons.

@@ -94,6 +94,11 @@ TEST(Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs) {
       {nullptr, "XDG_MUSIC_DIR=\"$HOME/Music\"\n", std::nullopt},
       {nullptr, "", std::nullopt},
       {nullptr, "XDG_PICTURES_DIR=\"relative\"\n", std::nullopt},
+      // Read with the file's quoting: a backslash takes the next character as it is.
+      {nullptr, "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", t.home / "My \"Pics\""},
+      {nullptr, "  XDG_PICTURES_DIR = \"/srv/a\\\\b c\"  # shots\n", fs::path("/srv/a\\b c")},
+      {nullptr, "XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", std::nullopt},
+      {nullptr, "# XDG_PICTURES_DIR=\"/srv/old\"\n", std::nullopt},
   };
   for (const Case& c : cases) {
     Tree::touch(t.home / ".config/user-dirs.dirs", c.userDirs);

@@ -4,9 +4,15 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/host/common/screen_capture.h"
 #include "platform/palette.h"
 #include "support/temp_folder.h"
 
@@ -44,8 +50,7 @@ TEST(Screenshot, InTheWindowsShapeAndSharp) {
   fs::remove_all(dir);
 }
 
-TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
-  const fs::path dir = freshFolder();
+std::tm aMoment() {
   std::tm t{};
   t.tm_year = 126;
   t.tm_mon = 11;
@@ -53,14 +58,124 @@ TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
   t.tm_hour = 9;
   t.tm_min = 5;
   t.tm_sec = 7;
-  const fs::path first = screenshotFile(dir, t);
-  EXPECT_EQ(first, dir / "brindell-20261218-090507.png");
-  std::ofstream(first) << "x";
-  const fs::path second = screenshotFile(dir, t);
-  EXPECT_EQ(second, dir / "brindell-20261218-090507-2.png");
-  std::ofstream(second) << "x";
-  EXPECT_EQ(screenshotFile(dir, t), dir / "brindell-20261218-090507-3.png");
+  return t;
+}
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::span<const std::uint8_t> bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
+  const fs::path dir = freshFolder();
+  const std::tm t = aMoment();
+  EXPECT_EQ(storeScreenshot(dir, t, bytes("one")), dir / "brindell-20261218-090507.png");
+  EXPECT_EQ(storeScreenshot(dir, t, bytes("two")), dir / "brindell-20261218-090507-2.png");
+  // A name taken by something else, even a link to nowhere, is passed over.
+  fs::create_symlink(dir / "gone", dir / "brindell-20261218-090507-3.png");
+  EXPECT_EQ(storeScreenshot(dir, t, bytes("four")), dir / "brindell-20261218-090507-4.png");
+  EXPECT_EQ(contents(dir / "brindell-20261218-090507.png"), "one");
+  EXPECT_EQ(contents(dir / "brindell-20261218-090507-2.png"), "two");
+  EXPECT_EQ(contents(dir / "brindell-20261218-090507-4.png"), "four");
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+  EXPECT_EQ(namesIn(dir).size(), 4u) << "no scratch file is left";
   fs::remove_all(dir);
+}
+
+// Windows saving in the same second, here as threads of one process: each
+// picture lands whole under a name of its own.
+TEST(Screenshot, SaversInOneSecondEachKeepTheirs) {
+  const fs::path dir = freshFolder();
+  constexpr int kSavers = 6, kEach = 15;
+  std::vector<std::thread> savers;
+  for (int s = 0; s < kSavers; ++s)
+    savers.emplace_back([&, s] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string picture = "saver " + std::to_string(s) + " picture " + std::to_string(i);
+        storeScreenshot(dir, aMoment(), bytes(std::string(4096, '.') + picture));
+      }
+    });
+  for (std::thread& t : savers) t.join();
+  std::set<std::string> seen;
+  for (const std::string& name : namesIn(dir)) {
+    ASSERT_TRUE(name.starts_with("brindell-20261218-090507") && name.ends_with(".png")) << name;
+    seen.insert(contents(dir / name).substr(4096));
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kSavers * kEach));
+  EXPECT_EQ(namesIn(dir).size(), static_cast<std::size_t>(kSavers * kEach));
+  fs::remove_all(dir);
+}
+
+// Runs in a folder of its own, which is the current folder until it ends.
+struct InFolder {
+  fs::path dir = freshFolder();
+  fs::path before = fs::current_path();
+  InFolder() { fs::current_path(dir); }
+  ~InFolder() {
+    fs::current_path(before);
+    std::error_code ec;
+    fs::permissions(dir / "pics/Brindell", fs::perms::owner_all, ec);
+    fs::remove_all(dir);
+  }
+  Environment env() const {
+    return [this](const char* name) -> const char* {
+      if (std::string_view(name) == "XDG_PICTURES_DIR") return pictures.c_str();
+      if (std::string_view(name) == "HOME") return home.c_str();
+      return nullptr;
+    };
+  }
+  std::string pictures = (dir / "pics").string();
+  std::string home = (dir / "home").string();
+};
+
+TEST(Screenshot, EveryPressGivesOnePicture) {
+  InFolder here;
+  ScreenCapture capture(here.env());
+  Screen screen;
+  constexpr int kPresses = 12;
+  for (int i = 0; i < kPresses; ++i) capture.screenshotKey();  // quicker than the screens shown
+  int saved = 0;
+  for (int frame = 0; frame < kPresses + 3; ++frame)
+    if (const auto outcome = capture.shown(screen)) {
+      EXPECT_TRUE(outcome->error.empty()) << outcome->error;
+      ++saved;
+    }
+  EXPECT_EQ(saved, kPresses);
+  EXPECT_EQ(namesIn(here.dir / "pics/Brindell").size(), static_cast<std::size_t>(kPresses));
+}
+
+TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheCurrentFolder) {
+  InFolder here;
+  const fs::path brindell = here.dir / "pics/Brindell";
+  fs::create_directories(brindell);
+  fs::permissions(brindell, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(brindell.c_str(), W_OK) == 0) {
+    // Permissions do not hold the superuser back; a folder of /proc does.
+    fs::permissions(brindell, fs::perms::owner_all);
+    fs::remove(brindell);
+    fs::create_directory_symlink("/proc/self", brindell);
+  }
+  ScreenCapture capture(here.env());
+  capture.screenshotKey();
+  const auto outcome = capture.shown(Screen());
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome->error.empty()) << outcome->error;
+  std::vector<std::string> pictures;
+  for (const std::string& name : namesIn(here.dir))
+    if (name.ends_with(".png")) pictures.push_back(name);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(outcome->note, "saved " + shownPath(here.dir / pictures[0]));
 }
 
 }  // namespace

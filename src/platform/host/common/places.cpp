@@ -14,7 +14,7 @@ namespace {
 // A folder as user-dirs names it, its quotes off: "$HOME/Pictures" or an
 // absolute path. Home itself is how a folder is switched off.
 std::optional<fs::path> userDirPath(std::string value, const fs::path& home) {
-  if (value.starts_with("$HOME")) {
+  if (value == "$HOME" || value.starts_with("$HOME/")) {
     if (home.empty()) return std::nullopt;
     value = home.string() + value.substr(5);
   }
@@ -22,6 +22,30 @@ std::optional<fs::path> userDirPath(std::string value, const fs::path& home) {
   const fs::path dir = fs::path(value).lexically_normal();
   if (!home.empty() && (dir == home.lexically_normal() || dir == (home / "").lexically_normal())) return std::nullopt;
   return dir;
+}
+
+// The value of `key` on one line of user-dirs.dirs, read as xdg-user-dirs
+// reads it: blanks around the "=", a double-quoted value in which a
+// backslash takes the next character as it is.
+std::optional<std::string> userDirsValue(std::string_view line, std::string_view key) {
+  const auto skipBlanks = [&] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  skipBlanks();
+  if (!line.starts_with(key)) return std::nullopt;
+  line.remove_prefix(key.size());
+  skipBlanks();
+  if (!line.starts_with('=')) return std::nullopt;
+  line.remove_prefix(1);
+  skipBlanks();
+  if (!line.starts_with('"')) return std::nullopt;
+  line.remove_prefix(1);
+  std::string value;
+  for (std::size_t i = 0; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    value += line[i];
+  }
+  return value;
 }
 
 bool sameFolder(const fs::path& a, const fs::path& b) {
@@ -48,12 +72,9 @@ std::optional<fs::path> xdgUserDir(std::string_view name, const Environment& env
   const fs::path configDir = config && *config ? fs::path(config) : home.empty() ? fs::path() : home / ".config";
   if (configDir.empty()) return std::nullopt;
   std::ifstream in(configDir / "user-dirs.dirs");
-  const std::string prefix = key + "=\"";
   std::optional<fs::path> found;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with(prefix) && line.size() > prefix.size() && line.back() == '"')
-      found = userDirPath(line.substr(prefix.size(), line.size() - prefix.size() - 1), home);
-  }
+  for (std::string line; std::getline(in, line);)
+    if (const auto value = userDirsValue(line, key)) found = userDirPath(*value, home);
   return found;
 }
 

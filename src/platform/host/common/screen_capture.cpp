@@ -2,7 +2,8 @@
 
 #include <ctime>
 #include <filesystem>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "platform/host/common/host_clock.h"
 #include "platform/host/common/screenshot.h"
@@ -17,15 +18,24 @@ constexpr int kScreenshotMultiple = 2;
 }  // namespace
 
 std::optional<ScreenCapture::Outcome> ScreenCapture::shown(const Screen& screen) {
-  if (!std::exchange(screenshotWanted_, false)) return std::nullopt;
+  if (screenshotsWanted_ == 0) return std::nullopt;
+  --screenshotsWanted_;
   return saveScreenshot(screen);
 }
 
 ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) const {
-  const std::filesystem::path file = screenshotFile(screenshotFolder(env_), localTime(std::time(nullptr)));
-  if (writeScreenshot(file, screen, kScreenshotMultiple))
-    return {"saved " + shownPath(file), {}, file.filename().string()};
-  return {"could not save the screenshot", "brindell: cannot write " + file.string()};
+  const auto png = screenshotPng(screen, kScreenshotMultiple);
+  const std::vector<std::filesystem::path> folders = screenshotFolders(env_);
+  const std::tm now = localTime(std::time(nullptr));
+  // A folder that cannot take it (read-only, full) gives way to the next.
+  if (png)
+    for (const std::filesystem::path& folder : folders)
+      if (const auto file = storeScreenshot(folder, now, *png))
+          return {"saved " + shownPath(*file), {}, file->filename().string()};
+  std::string tried;
+  for (const std::filesystem::path& folder : folders) tried += (tried.empty() ? "" : " or ") + folder.string();
+  return {"could not save the screenshot",
+          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried)};
 }
 
 }  // namespace brindell

@@ -22,8 +22,9 @@ class ScreenCapture {
 
   explicit ScreenCapture(Environment env = processEnvironment()) : env_(std::move(env)) {}
 
-  // The screenshot key was pressed.
-  void screenshotKey() { screenshotWanted_ = true; }
+  // The screenshot key was pressed: every press gives a picture, so presses
+  // quicker than the screens shown wait their turn.
+  void screenshotKey() { ++screenshotsWanted_; }
   // The screen about to be shown; what was captured of it, if anything.
   std::optional<Outcome> shown(const Screen& screen);
 
@@ -31,7 +32,7 @@ class ScreenCapture {
   Outcome saveScreenshot(const Screen& screen) const;
 
   Environment env_;
-  bool screenshotWanted_ = false;
+  long screenshotsWanted_ = 0;
 };
 
 }  // namespace brindell

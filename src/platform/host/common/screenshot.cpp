@@ -1,10 +1,14 @@
 #include "platform/host/common/screenshot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,8 +17,53 @@
 
 namespace brindell {
 
-bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, int multiple) {
-  const FrameSize size = screenshotSize(multiple);
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names past this many in one second are not looked for.
+constexpr int kMaxSameSecond = 10'000;
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Creates `file`, which must not exist yet (nor be a link), with the bytes in
+// it, flushed to disk. -1 for a name taken, 0 for another failure (nothing
+// is left behind), 1 when written.
+int createWith(const fs::path& file, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? -1 : 0;
+  const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !ok) {
+    ::unlink(file.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+// A hidden scratch name no other window or thread will pick.
+fs::path scratchName(const fs::path& folder) {
+  static std::atomic<unsigned> count{0};
+  thread_local std::mt19937 random{std::random_device{}()};
+  return folder / (".brindell-shot-" + std::to_string(::getpid()) + "-" + std::to_string(count++) + "-" +
+                   std::to_string(random()) + ".part");
+}
+
+void syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::vector<std::uint32_t> scaledPixels(const Screen& screen, FrameSize size) {
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < kPalette.size(); ++i)
     colours[i] = static_cast<std::uint32_t>(kPalette[i].r) << 16 | static_cast<std::uint32_t>(kPalette[i].g) << 8 |
@@ -23,30 +72,67 @@ bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, in
   scaler.resize({kScreenWidth, kScreenHeight}, size);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
   scaler.draw(screen.pixels(), colours, pixels.data(), size.w);
-  return writeRgbPng(file.string(), size.w, size.h, pixels);
+  return pixels;
 }
 
-std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time) {
+}  // namespace
+
+bool writeScreenshot(const fs::path& file, const Screen& screen, int multiple) {
+  const FrameSize size = screenshotSize(multiple);
+  return writeRgbPng(file.string(), size.w, size.h, scaledPixels(screen, size));
+}
+
+std::optional<std::vector<std::uint8_t>> screenshotPng(const Screen& screen, int multiple) {
+  const FrameSize size = screenshotSize(multiple);
+  return encodeRgbPng(size.w, size.h, scaledPixels(screen, size));
+}
+
+std::optional<fs::path> storeScreenshot(const fs::path& folder, const std::tm& time,
+                                        std::span<const std::uint8_t> png) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &time);
-  std::filesystem::path file = folder / (std::string(stamp) + ".png");
-  for (int n = 2; std::filesystem::exists(file); ++n)
-    file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
-  return file;
+  const auto name = [&](int n) {
+    return folder / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".png");
+  };
+
+  // The whole picture goes into a scratch file of its own, then a hard link
+  // gives it its name: link() never replaces a file, so a name taken a moment
+  // ago by another window is skipped, never overwritten.
+  fs::path scratch;
+  int made = -1;
+  for (int tries = 0; made < 0 && tries < 100; ++tries) made = createWith(scratch = scratchName(folder), png);
+  if (made <= 0) return std::nullopt;
+  std::optional<fs::path> stored;
+  bool linkable = true;
+  for (int n = 1; !stored && n <= kMaxSameSecond; ++n) {
+    const fs::path file = name(n);
+    if (linkable) {
+      if (::link(scratch.c_str(), file.c_str()) == 0) stored = file;
+      else if (errno != EEXIST) linkable = false;  // a file system without links: written in place, below
+      if (linkable) continue;
+    }
+    const int result = createWith(file, png);
+    if (result > 0) stored = file;
+    else if (result == 0) break;
+  }
+  ::unlink(scratch.c_str());
+  if (stored) syncFolder(folder);
+  return stored;
 }
 
-std::filesystem::path screenshotFolder(const Environment& env) {
-  namespace fs = std::filesystem;
+std::vector<fs::path> screenshotFolders(const Environment& env) {
+  std::vector<fs::path> folders;
   if (const auto pictures = xdgUserDir("PICTURES", env)) {
     std::error_code ec;
     fs::create_directories(*pictures / "Brindell", ec);
-    if (!ec) return *pictures / "Brindell";
+    if (!ec) folders.push_back(*pictures / "Brindell");
   }
   std::error_code ec;
-  return fs::current_path(ec);
+  if (fs::path here = fs::current_path(ec); !ec) folders.push_back(std::move(here));
+  return folders;
 }
 
-std::string shownPath(const std::filesystem::path& file) {
+std::string shownPath(const fs::path& file) {
   const char* home = std::getenv("HOME");
   std::string text = file.string();
   if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));

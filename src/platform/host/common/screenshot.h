@@ -2,11 +2,13 @@
 // Screenshots as a desktop user expects them: in the window's 4:3 shape and
 // sharp, made by the window's own scaler at a whole multiple of 640 x 480,
 // and kept in the user's pictures folder.
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/host/common/frame_scale.h"
 #include "platform/host/common/places.h"
@@ -18,14 +20,21 @@ namespace brindell {
 inline FrameSize screenshotSize(int multiple) { return {640 * multiple, 480 * multiple}; }
 // Writes the screen so, as an RGB PNG; false when the file cannot be written.
 bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, int multiple);
+// The screen so, as the bytes of an RGB PNG; none when it cannot be made.
+std::optional<std::vector<std::uint8_t>> screenshotPng(const Screen& screen, int multiple);
 
-// The Brindell folder in the user's pictures folder (xdgUserDir), made if
-// need be, or the current folder when there is none or it cannot be made.
-std::filesystem::path screenshotFolder(const Environment& env);
+// Where screenshots go, the first that takes one: the Brindell folder in the
+// user's pictures folder (xdgUserDir), made if need be, then the current
+// folder.
+std::vector<std::filesystem::path> screenshotFolders(const Environment& env);
 // A file as the user knows it: under ~ when in the home folder.
 std::string shownPath(const std::filesystem::path& file);
-// brindell-YYYYMMDD-HHMMSS.png in folder, with -2, -3, ... when that name is
-// taken, so that two screenshots in one second do not overwrite each other.
-std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time);
+// Puts a picture in folder as brindell-YYYYMMDD-HHMMSS.png, or with -2, -3,
+// ... when that name is taken. It is written into a scratch file of its own
+// and then given a name nobody holds, so that two windows saving in one
+// second each keep theirs and no file is ever overwritten. The name given,
+// or none, leaving nothing behind, when the folder cannot take it.
+std::optional<std::filesystem::path> storeScreenshot(const std::filesystem::path& folder, const std::tm& time,
+                                                     std::span<const std::uint8_t> png);
 
 }  // namespace brindell

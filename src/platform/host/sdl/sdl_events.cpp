@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/host/common/host_clock.h"
+#include "platform/host/common/num_lock_note.h"
 #include "platform/host/common/screen_capture.h"
+#include "platform/host/common/title_notes.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_window.h"
 
@@ -51,7 +55,12 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
   const SDL_Keysym& key = event.keysym;
   const auto shortcut = hostShortcut(key);
   if (!shortcut) {
-    keys_.keyDown(namedKey(key.scancode), numLockOn(key.mod), pending_, event.repeat != 0);
+    const auto named = namedKey(key.scancode);
+    if (named && wantsNumLockNote(*named, (key.mod & KMOD_NUM) != 0, (key.mod & KMOD_SHIFT) != 0)) {
+      title_.note(std::string(kNumLockNote), clock_.now());
+      window.setTitle(title_.text());
+    }
+    keys_.keyDown(named, numLockOn(key.mod), pending_, event.repeat != 0);
     return;
   }
   if (!event.repeat) {

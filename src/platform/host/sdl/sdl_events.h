@@ -3,7 +3,8 @@
 // stamped with the host time they came in, for the machine to take at that
 // moment; the window's own events (closed, exposed, moved to another
 // display) and the host's shortcuts (Alt+Enter, the screenshot keys) are
-// dealt with here and never reach the program.
+// dealt with here and never reach the program. A keypad or arrow key that
+// NUM LOCK being off makes useless brings a note to the title.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,10 +21,12 @@ namespace brindell {
 class HostClock;
 class ScreenCapture;
 class SdlWindow;
+class TitleNotes;
 
 class SdlEvents {
  public:
-  SdlEvents(const HostClock& clock, ScreenCapture& capture) : clock_(clock), capture_(capture) {}
+  SdlEvents(const HostClock& clock, ScreenCapture& capture, TitleNotes& title)
+      : clock_(clock), capture_(capture), title_(title) {}
 
   // Takes every event waiting.
   void pump(SdlWindow& window);
@@ -49,6 +52,7 @@ class SdlEvents {
 
   const HostClock& clock_;
   ScreenCapture& capture_;
+  TitleNotes& title_;
   KeyInput keys_;
   KeyQueue pending_;  // keys not yet handed to the machine
   bool woken_ = false;

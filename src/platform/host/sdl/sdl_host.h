@@ -61,9 +61,9 @@ class SdlHost final : public Host {
 
   HostClock clock_;
   ScreenCapture capture_;
-  SdlEvents events_{clock_, capture_};
-  SdlPace pace_{clock_, events_};
   TitleNotes title_;
+  SdlEvents events_{clock_, capture_, title_};
+  SdlPace pace_{clock_, events_};
   SdlSound sound_;
   std::unique_ptr<SdlWindow> window_;
   bool textMode_ = false;

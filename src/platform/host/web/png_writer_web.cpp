@@ -66,10 +66,8 @@ Bytes zlibStored(const Bytes& raw) {
   return out;
 }
 
-// The signature, IHDR (and PLTE for palette pictures), the rows and IEND,
-// written through a temporary file so that a failure leaves no partial file.
-bool writePng(const std::string& path, int width, int height, std::uint8_t bitDepth, std::uint8_t colourType,
-              const Bytes& raw) {
+// The signature, IHDR (and PLTE for palette pictures), the rows and IEND.
+Bytes encodePng(int width, int height, std::uint8_t bitDepth, std::uint8_t colourType, const Bytes& raw) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   put32(header, static_cast<std::uint32_t>(width));
@@ -83,7 +81,13 @@ bool writePng(const std::string& path, int width, int height, std::uint8_t bitDe
   }
   chunk(png, "IDAT", zlibStored(raw));
   chunk(png, "IEND", {});
+  return png;
+}
 
+// Written through a temporary file so that a failure leaves no partial file.
+bool writePng(const std::string& path, int width, int height, std::uint8_t bitDepth, std::uint8_t colourType,
+              const Bytes& raw) {
+  const Bytes png = encodePng(width, height, bitDepth, colourType, raw);
   // In the page's own file system a script's shot may name a folder that is
   // not there yet.
   std::error_code ec;
@@ -117,16 +121,29 @@ bool writePalettePng(const std::string& path, int width, int height, std::span<c
   return writePng(path, width, height, 4, 3, raw);  // 4-bit palette colours
 }
 
-bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
+namespace {
+
+Bytes rgbRows(int width, std::span<const std::uint32_t> pixels) {
   Bytes raw;
-  raw.reserve(pixels.size() * 3 + static_cast<std::size_t>(height));
+  raw.reserve(pixels.size() * 3 + pixels.size() / static_cast<std::size_t>(width));
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     if (i % static_cast<std::size_t>(width) == 0) raw.push_back(0);  // filter type 0
     raw.insert(raw.end(), {static_cast<std::uint8_t>(pixels[i] >> 16), static_cast<std::uint8_t>(pixels[i] >> 8),
                            static_cast<std::uint8_t>(pixels[i])});
   }
-  return writePng(path, width, height, 8, 2, raw);  // 8-bit RGB
+  return raw;
+}
+
+}  // namespace
+
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
+  return writePng(path, width, height, 8, 2, rgbRows(width, pixels));  // 8-bit RGB
+}
+
+std::optional<Bytes> encodeRgbPng(int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return std::nullopt;
+  return encodePng(width, height, 8, 2, rgbRows(width, pixels));  // 8-bit RGB
 }
 
 }  // namespace brindell

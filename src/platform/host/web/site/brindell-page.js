@@ -13,9 +13,6 @@ var Module = (() => {
   let audio = null;
   let audioNode = null;
   let graphics = false;
-  let syncing = false;
-  let syncAgain = false;
-  let syncTimer = 0;
 
   const say = (text) => { status.textContent = text; };
 
@@ -58,9 +55,135 @@ var Module = (() => {
   }
 
   // --- layout files ---------------------------------------------------------
+  // Each layout file is one record (name -> bytes) in IndexedDB, written or
+  // deleted on its own when the program changes that file, so two tabs never
+  // write back each other's stale copies. The program works on MEMFS, which
+  // mirrors the store; other tabs hear of each change on a BroadcastChannel
+  // and read the store again whenever the page comes back into view.
+  const DB_NAME = 'brindell';
+  const STORE = 'layouts';
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('brindell-layouts') : null;
+  let database = null;
+  let queue = Promise.resolve();  // this tab's record writes, in order
+  const pending = new Set();      // names whose record this tab has yet to write
+  let mirroring = false;          // changes made here to follow the store are not saved back
+
+  const request = (r) => new Promise((done, fail) => { r.onsuccess = () => done(r.result); r.onerror = () => fail(r.error); });
+  function openStore() {
+    const open = indexedDB.open(DB_NAME, 1);
+    open.onupgradeneeded = () => open.result.createObjectStore(STORE);
+    return request(open);
+  }
+  function transaction(mode, work) {
+    return new Promise((done, fail) => {
+      const t = database.transaction(STORE, mode);
+      const result = work(t.objectStore(STORE));
+      t.oncomplete = () => done(result);
+      t.onerror = t.onabort = () => fail(t.error);
+    });
+  }
+  async function allRecords() {
+    const records = new Map();
+    await transaction('readonly', (store) => {
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        records.set(String(cursor.key), new Uint8Array(cursor.value));
+        cursor.continue();
+      };
+    });
+    return records;
+  }
+
+  // Layouts kept by earlier versions of the page, in emscripten's IDBFS
+  // database: copied in once, never over a record of the same name.
+  async function moveOldLayouts() {
+    if (localStorage.getItem('brindell-layouts-moved') || !indexedDB.databases) return;
+    if (!(await indexedDB.databases()).some((d) => d.name === LAYOUTS)) return;
+    const old = await request(indexedDB.open(LAYOUTS));
+    const found = new Map();
+    if (old.objectStoreNames.contains('FILE_DATA')) {
+      await new Promise((done, fail) => {
+        const t = old.transaction('FILE_DATA', 'readonly');
+        t.objectStore('FILE_DATA').openCursor().onsuccess = (event) => {
+          const cursor = event.target.result;
+          if (!cursor) return;
+          const key = String(cursor.key);
+          const { mode, contents } = cursor.value || {};
+          if (inLayouts(key) && isLayoutName(nameIn(key)) && contents && FS.isFile(mode)) found.set(nameIn(key), new Uint8Array(contents));
+          cursor.continue();
+        };
+        t.oncomplete = done;
+        t.onerror = () => fail(t.error);
+      });
+    }
+    old.close();
+    const have = await allRecords();
+    await transaction('readwrite', (store) => { for (const [name, bytes] of found) if (!have.has(name)) store.put(bytes, name); });
+    localStorage.setItem('brindell-layouts-moved', '1');
+  }
+
+  const isLayoutName = (name) => /^[^./][^/]*$/.test(name);
+  const inLayouts = (path) => typeof path === 'string' && path.startsWith(`${LAYOUTS}/`);
+  const nameIn = (path) => path.slice(LAYOUTS.length + 1);
+  function fileBytes(name) {
+    try {
+      const path = `${LAYOUTS}/${name}`;
+      return FS.isFile(FS.stat(path).mode) ? FS.readFile(path) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  const same = (a, b) => a && b && a.length === b.length && a.every((v, i) => v === b[i]);
+  function mirror(name, bytes) {
+    mirroring = true;
+    try {
+      const path = `${LAYOUTS}/${name}`;
+      if (bytes) { if (!same(fileBytes(name), bytes)) FS.writeFile(path, bytes); }
+      else if (fileBytes(name)) FS.unlink(path);
+    } catch (e) {
+      /* the program holds it; the next reading of the store tries again */
+    } finally {
+      mirroring = false;
+    }
+  }
+
+  // The record of one name, as the folder has it now.
+  function storeOne(name) {
+    if (!database || !isLayoutName(name)) return;
+    pending.add(name);
+    queue = queue.then(async () => {
+      pending.delete(name);
+      const bytes = fileBytes(name);
+      try {
+        await transaction('readwrite', (store) => (bytes ? store.put(bytes, name) : store.delete(name)));
+        channel?.postMessage({ name, bytes });
+      } catch (e) {
+        say('Could not keep the layout files in this browser.');
+      }
+      listLayouts();
+    });
+  }
+  channel?.addEventListener('message', ({ data }) => {
+    if (pending.has(data.name)) return;  // this tab's own change is newer
+    mirror(data.name, data.bytes || null);
+    listLayouts();
+  });
+  // The whole store again, for changes a message did not bring.
+  async function readStore() {
+    if (!database) return;
+    const records = await allRecords();
+    for (const [name, bytes] of records) if (!pending.has(name)) mirror(name, bytes);
+    for (const name of layoutNames()) if (!records.has(name) && !pending.has(name)) mirror(name, null);
+    listLayouts();
+  }
+  const refresh = () => { if (document.visibilityState === 'visible') readStore().catch(() => {}); };
+  document.addEventListener('visibilitychange', refresh);
+  window.addEventListener('focus', refresh);
+
   function layoutNames() {
     try {
-      return FS.readdir(LAYOUTS).filter((n) => /\.tre$/i.test(n) && FS.isFile(FS.stat(`${LAYOUTS}/${n}`).mode)).sort();
+      return FS.readdir(LAYOUTS).filter((n) => /\.tre$/i.test(n) && isLayoutName(n) && fileBytes(n)).sort();
     } catch (e) {
       return [];
     }
@@ -72,21 +195,6 @@ var Module = (() => {
     if (!names.length) picker.append(new Option('(none yet)', ''));
     document.getElementById('download').disabled = !names.length;
   }
-  // Writes the folder to IndexedDB a moment after the program changed it.
-  function saveLayouts() {
-    clearTimeout(syncTimer);
-    syncTimer = setTimeout(() => {
-      if (syncing) { syncAgain = true; return; }
-      syncing = true;
-      FS.syncfs(false, (err) => {
-        syncing = false;
-        if (err) say('Could not keep the layout files in this browser.');
-        listLayouts();
-        if (syncAgain) { syncAgain = false; saveLayouts(); }
-      });
-    }, 50);
-  }
-  const inLayouts = (path) => typeof path === 'string' && path.startsWith(`${LAYOUTS}/`);
 
   document.getElementById('download').addEventListener('click', () => {
     const name = picker.value;
@@ -99,19 +207,37 @@ var Module = (() => {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
     canvas.focus();
   });
+
+  // A layout file by its header: the marker 0xFD, two address words, the
+  // length 518; 525 bytes in all.
+  const LAYOUT_BYTES = 525;
+  const isLayoutFile = (b) => b.length === LAYOUT_BYTES && b[0] === 0xfd && b[5] === 0x06 && b[6] === 0x02;
+  // A name the save prompt could have made: upper case, letters, digits and
+  // dots only, never a leading dot, ending in .TRE.
+  function typableName(fileName) {
+    let name = fileName.toUpperCase().replace(/[^A-Z0-9.]/g, '').replace(/^\.+/, '');
+    if (!name.endsWith('.TRE')) name += '.TRE';
+    return name === '.TRE' ? 'LAYOUT.TRE' : name;
+  }
+  const taken = (name) => layoutNames().some((n) => n.toUpperCase() === name);
+  function freeName(name) {
+    const stem = name.slice(0, -4);
+    for (let n = 2; ; ++n) if (!taken(`${stem}${n}.TRE`)) return `${stem}${n}.TRE`;
+  }
   document.getElementById('open').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     canvas.focus();
     if (!file) return;
-    // Only the name's letters, digits and dots, so it can be typed at the
-    // load prompt; layout files are 525 bytes, so anything big is not one.
-    let name = file.name.replace(/[^A-Za-z0-9.]/g, '');
-    if (!/\.tre$/i.test(name)) name += '.TRE';
-    if (file.size > 65536) { say(`${file.name} is too big to be a layout file.`); return; }
-    FS.writeFile(`${LAYOUTS}/${name}`, new Uint8Array(await file.arrayBuffer()));
-    saveLayouts();
-    say(`${name} is in the layouts folder: press L in the editor and type its name to load it.`);
+    const bytes = file.size === LAYOUT_BYTES ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array();
+    if (!isLayoutFile(bytes)) { say(`${file.name} is not a layout file: nothing was stored.`); return; }
+    await readStore().catch(() => {});
+    let name = typableName(file.name);
+    if (taken(name) && !window.confirm(`A layout called ${name} is already stored. Replace it?`)) name = freeName(name);
+    for (const old of layoutNames()) if (old.toUpperCase() === name && old !== name) FS.unlink(`${LAYOUTS}/${old}`);
+    FS.writeFile(`${LAYOUTS}/${name}`, bytes);
+    listLayouts();
+    say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -4)} to load it.`);
   });
 
   // --- what brindell.js calls -----------------------------------------------
@@ -164,7 +290,6 @@ var Module = (() => {
     },
     ended(code) {
       page.endedWith = code;
-      saveLayouts();
       say(code === 0 ? 'Brindell has ended. Reload the page to start again.'
         : `Brindell stopped (status ${code}). Reload the page to start again.`);
     },
@@ -179,29 +304,40 @@ var Module = (() => {
     preRun: [() => {
       FS.mkdir('/data');
       FS.mkdir(LAYOUTS);
-      FS.mount(IDBFS, {}, LAYOUTS);
       addRunDependency('layouts');
-      FS.syncfs(true, (err) => {
-        if (err) say('This browser keeps no files: layouts last until the page is closed.');
-        listLayouts();
-        removeRunDependency('layouts');
-      });
+      openStore()
+        .then(async (db) => {
+          database = db;
+          await moveOldLayouts().catch(() => {});
+          await readStore();
+        })
+        .catch(() => say('This browser keeps no files: layouts last until the page is closed.'))
+        .finally(() => { listLayouts(); removeRunDependency('layouts'); });
       addRunDependency('data');
       fetch('BRINDELL.DAT')
         .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.statusText))))
         .then((bytes) => FS.writeFile('/data/BRINDELL.DAT', new Uint8Array(bytes)))
         .catch(() => {})  // the program itself reports a missing data file
         .finally(() => removeRunDependency('data'));
-      // Every change to the folder ends in one of these calls.
-      for (const name of ['close', 'rename', 'unlink', 'rmdir']) {
+      // Every change to the folder ends in one of these calls: a file written
+      // and closed, renamed, or removed. What a file was only read through is
+      // left alone, so a stale copy is never written back.
+      const O_ACCMODE = 3;
+      const changed = (path) => { if (!mirroring && inLayouts(path)) storeOne(nameIn(path)); };
+      const close = FS.close;
+      FS.close = (stream) => {
+        const result = close.call(FS, stream);
+        if (stream && (stream.flags & O_ACCMODE) !== 0) changed(stream.path);
+        return result;
+      };
+      for (const name of ['rename', 'unlink']) {
         const call = FS[name];
         FS[name] = (...args) => {
           const result = call.apply(FS, args);
-          if (args.some((a) => inLayouts(a) || inLayouts(a && a.path))) saveLayouts();
+          args.forEach(changed);
           return result;
         };
       }
     }],
   };
 })();
-window.addEventListener('pagehide', () => { try { FS.syncfs(false, () => {}); } catch (e) { /* not started */ } });
