@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font.h"
+#include "platform/host/common/screen_text.h"
 #include "platform/screen.h"
 
 namespace brindell::testing {

@@ -55,7 +55,7 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
   return all.back();
 }
 
-std::string quoted(std::string_view text) {
+std::string scriptQuoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
@@ -69,7 +69,7 @@ std::string quoted(std::string_view text) {
 std::string keyToken(std::string_view key) {
   if (const auto name = keyName(key)) return "<" + std::string(*name) + ">";
   if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && static_cast<unsigned char>(key[0]) < 127)
-    return quoted(key);
+    return scriptQuoted(key);
   if (key.size() == 2 && key[0] == '\0') return "<code " + std::to_string(static_cast<unsigned char>(key[1])) + ">";
   if (key.size() == 1) return "<char " + std::to_string(static_cast<unsigned char>(key[0])) + ">";
   return {};
@@ -91,11 +91,11 @@ std::string fileLine(const FileResult& r) {
     }
     case FileResult::Op::Save: break;
     case FileResult::Op::List:
-      line += " " + std::to_string(r.freeBytes) + " " + quoted(r.folder);
-      for (const ListedEntry& e : r.entries) line += " " + quoted(e.folder ? e.name + "/" : e.name);
+      line += " " + std::to_string(r.freeBytes) + " " + scriptQuoted(r.folder);
+      for (const ListedEntry& e : r.entries) line += " " + scriptQuoted(e.folder ? e.name + "/" : e.name);
       break;
     case FileResult::Op::Folder:
-      if (r.error == 0) line += " " + quoted(r.folder);
+      if (r.error == 0) line += " " + scriptQuoted(r.folder);
       break;
     case FileResult::Op::Free:
       if (r.error == 0) line += " " + std::to_string(r.freeBytes);

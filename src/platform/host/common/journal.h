@@ -26,7 +26,7 @@ std::filesystem::path journalFolder(const Environment& env);
 std::optional<std::filesystem::path> newestJournal(const std::filesystem::path& folder);
 
 // The lines a journal is written in.
-std::string quoted(std::string_view text);
+std::string scriptQuoted(std::string_view text);
 std::string keyToken(std::string_view key);
 std::string fileLine(const FileResult& result);
 std::string startLine(double timeOfDay);

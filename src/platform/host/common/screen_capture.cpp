@@ -35,7 +35,7 @@ ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) const
   std::string tried;
   for (const std::filesystem::path& folder : folders) tried += (tried.empty() ? "" : " or ") + folder.string();
   return {"could not save the screenshot",
-          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried)};
+          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried), {}};
 }
 
 }  // namespace brindell
