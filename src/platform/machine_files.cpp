@@ -152,7 +152,7 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
   if (out.open(resolve(name, EntryKind::File), OutputFile::Others::Refuse) && out.write(data.data(), data.size()) &&
       out.commit())
     return true;
-  const bool full = out.error() == ENOSPC || out.error() == EDQUOT;
+  const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
   return fail(out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess);
 }
 
