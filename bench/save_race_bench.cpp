@@ -62,9 +62,7 @@ Seen look(const fs::path& file) {
   ::close(fd);
   if (got == 0) return Seen::Empty;
   if (got != kFileBytes || bytes[0] != 0xFD || bytes[5] != 0x06 || bytes[6] != 0x02) return Seen::Damaged;
-  auto word = [&](std::size_t i) {
-    return static_cast<std::int16_t>(bytes[7 + 2 * i] | bytes[8 + 2 * i] << 8);
-  };
+  auto word = [&](std::size_t i) { return static_cast<std::int16_t>(bytes[7 + 2 * i] | bytes[8 + 2 * i] << 8); };
   const auto expected = layout(word(0), word(1));
   for (std::size_t i = 0; i < kWords; ++i)
     if (word(i) != expected[i]) return Seen::Damaged;

@@ -111,7 +111,7 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   // is checked is what was opened, so nothing swapped in after a look at
   // the name is read; the open itself never waits for a writer.
   const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat st{};
+  struct stat st {};
   if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(err::kFileNotFound);
   std::array<unsigned char, kHeaderBytes> header{};
   if (readFully(in.fd, header.data(), header.size()) < kHeaderBytes) return fail(err::kShortFile);

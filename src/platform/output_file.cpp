@@ -24,7 +24,7 @@ constexpr int kMostTries = 100;
 // is followed only when it is this user's or the folder owner's: the
 // kernel's rule for such links, which following them here must keep too.
 bool mayFollow(const fs::path& link, const struct stat& linkStat) {
-  struct stat folder{};
+  struct stat folder {};
   const fs::path where = link.has_parent_path() ? link.parent_path() : fs::path(".");
   if (::stat(where.c_str(), &folder) != 0) return false;
   const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
@@ -34,7 +34,7 @@ bool mayFollow(const fs::path& link, const struct stat& linkStat) {
 // Where a name that is a link leads, link after link; the name itself when
 // it is no link. The folders on the way are left to the kernel.
 bool followLinks(fs::path& path, int& error) {
-  struct stat st{};
+  struct stat st {};
   for (int hops = 0; ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
     if (hops == kMostLinks) {
       error = ELOOP;
@@ -73,7 +73,7 @@ bool OutputFile::open(const fs::path& path, Others others) {
   error_ = 0;
   reason_.clear();
   if (path.empty()) return fail(Fault::Create, ENOENT);
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail(Fault::Create, errno);
     // A new name, or a link to one.
@@ -88,7 +88,7 @@ bool OutputFile::open(const fs::path& path, Others others) {
   if (!followLinks(file, error)) return fail(Fault::Create, error);
   // A link the kernel makes up (/dev/stdout to a deleted file) may lead to
   // no name the file could be replaced under.
-  struct stat found{};
+  struct stat found {};
   if (file != path && (::lstat(file.c_str(), &found) != 0 || !S_ISREG(found.st_mode)))
     return fail(Fault::Create, ENOENT, "is not a file that can be replaced");
   return createBeside(file);
@@ -99,7 +99,7 @@ bool OutputFile::openAsItIs(const fs::path& path, Others others) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return fail(Fault::Create, errno);
   // A file swapped in since it was looked at would be written into, not replaced.
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
     return fail(Fault::Create, EAGAIN, "changed while it was opened");
   return true;
@@ -111,7 +111,7 @@ bool OutputFile::createBeside(const fs::path& file) {
   const fs::path where = file.has_parent_path() ? file.parent_path() : fs::path(".");
   folder_ = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) return fail(Fault::Create, errno);
-  struct stat old{};
+  struct stat old {};
   const bool existing = ::fstatat(folder_, leaf_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!existing && errno != ENOENT) return fail(Fault::Create, errno);
   if (existing) {
@@ -138,7 +138,8 @@ bool OutputFile::createBeside(const fs::path& file) {
   if (existing) {
     // The owner and group stay where the process may set them (as root);
     // otherwise the file becomes this user's, with the same bits.
-    const bool kept = ::fchown(fd_, old.st_uid, old.st_gid) == 0 || ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0;
+    const bool kept =
+        ::fchown(fd_, old.st_uid, old.st_gid) == 0 || ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0;
     static_cast<void>(kept);
     if (::fchmod(fd_, mode) != 0) return fail(Fault::Create, errno);
   }

@@ -1,7 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,34 +15,13 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace brindell {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files may grow to `bytes` while it lasts: a write past that fails (EFBIG)
-// for root too, as on a full disk.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, old_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ScopedFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldSignal_);
-  }
-  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = nullptr;
-};
 
 // The folder's entries, hidden ones too, sorted.
 std::vector<std::string> entries(const fs::path& dir) {
@@ -153,7 +130,7 @@ TEST_F(MemoryImage, AFailedSaveLeavesTheOldFileByteForByte) {
   std::array<std::int16_t, 2> src = {7, 7};
   {
     // Files may grow to 8 bytes: the new file's 11 cannot be written, even by root.
-    const ScopedFileSizeLimit limit(8);
+    const testing::FileSizeLimit limit(8);
     EXPECT_FALSE(machine->bsave("KEEP.TRE", src, 0, 4));
   }
   EXPECT_EQ(errors, std::vector<int>{err::kDiskFull});
@@ -296,9 +273,7 @@ TEST_F(MemoryImage, APipeSwappedInForTheFileNeverHangsALoad) {
   for (int i = 0; i < 3000; ++i) {
     std::array<std::int16_t, 1> dest = {0};
     errors.clear();
-    if (machine->bload("FIR.TRE", dest, 0)) {
-      EXPECT_EQ(dest[0], 9);
-    }
+    if (machine->bload("FIR.TRE", dest, 0)) { EXPECT_EQ(dest[0], 9); }
     seen.insert(seen.end(), errors.begin(), errors.end());
   }
   done = true;

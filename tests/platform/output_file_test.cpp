@@ -80,10 +80,8 @@ TEST_F(Output, WhatIsNotAFileIsWrittenIntoAsItIsOrRefused) {
     Fault fault;
   } cases[] = {
       {"/dev/full", Others::WriteInto, Fault::Write},  // the disk is full: said, not passed over
-      {pipe, Others::Refuse, Fault::Create},
-      {"/dev/null", Others::Refuse, Fault::Create},
-      {dir, Others::WriteInto, Fault::Create},
-      {dir / "no" / "folder", Others::WriteInto, Fault::Create},
+      {pipe, Others::Refuse, Fault::Create},          {"/dev/null", Others::Refuse, Fault::Create},
+      {dir, Others::WriteInto, Fault::Create},        {dir / "no" / "folder", Others::WriteInto, Fault::Create},
       {"", Others::WriteInto, Fault::Create},
   };
   for (const auto& c : cases) {

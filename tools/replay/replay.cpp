@@ -54,8 +54,7 @@ bool writeTrace(const HeadlessHost& host, const std::filesystem::path& file, con
   for (const auto& l : lines) text += std::to_string(l.at / 1000) + " " + l.text + "\n";
   text += ending + "\n";
   OutputFile out;
-  if (out.open(file, OutputFile::Others::WriteInto) && out.write(text.data(), text.size()) && out.commit())
-    return true;
+  if (out.open(file, OutputFile::Others::WriteInto) && out.write(text.data(), text.size()) && out.commit()) return true;
   errors << "brindell-replay: cannot write " << file.string() << ": " << out.reason() << "\n";
   return false;
 }

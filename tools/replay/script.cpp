@@ -30,9 +30,7 @@ constexpr std::array<NamedToken, 26> kKeyNames = {{
 constexpr std::int64_t kLongestMicros = kLongestScriptMs * 1000;
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
-std::string tooLong() {
-  return "a word or key name is longer than " + std::to_string(kLongestToken) + " characters";
-}
+std::string tooLong() { return "a word or key name is longer than " + std::to_string(kLongestToken) + " characters"; }
 
 bool isBlank(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
 
