@@ -119,7 +119,7 @@ bool OutputFile::createBeside(const fs::path& file) {
     if (!S_ISREG(old.st_mode)) return fail(Fault::Create, EAGAIN, "changed while it was opened");
     // A file no one may write to is meant to stay as it is, even for root.
     if ((old.st_mode & 0222) == 0) return fail(Fault::Create, EACCES, "is read-only");
-    if (::faccessat(folder_, leaf_.c_str(), W_OK, AT_EACCESS) != 0) return fail(Fault::Create, errno);
+    if (::faccessat(folder_, leaf_.c_str(), W_OK, 0) != 0) return fail(Fault::Create, errno);
   }
   // Never wider than the old file's bits while it is written.
   const mode_t mode = existing ? (old.st_mode & 0777) : 0666;
