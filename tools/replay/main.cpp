@@ -1,5 +1,6 @@
 // brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav]
-//                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT
+//                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES]
+//                 [--gif FILE.gif [--gif-seconds N]] SCRIPT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "platform/host/common/places.h"
 #include "replay.h"
+#include "replay_gif.h"
 #include "script.h"
 #include "version.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav] "
-    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT\n";
+    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] [--gif FILE.gif [--gif-seconds N]] SCRIPT\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -28,6 +30,8 @@ int usage() {
 int main(int argc, char** argv) {
   brindell::ReplayOptions options;
   std::string scriptPath;
+  std::optional<std::filesystem::path> gifFile;
+  std::int64_t gifMicros = brindell::ReplayGif::kDefaultMicros;
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::cout << "brindell-replay " << brindell::kVersion << "\n";
     return 0;
@@ -42,11 +46,17 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--dir" || arg == "--shot" || arg == "--scale" || arg == "--trace" || arg == "--wav" ||
-        arg == "--after" || arg == "--start" || arg == "--free") {
+        arg == "--after" || arg == "--start" || arg == "--free" || arg == "--gif" || arg == "--gif-seconds") {
       const char* v = value();
       if (!v) return usage();
       if (arg == "--dir") options.dir = v;
-      else if (arg == "--shot") options.shot = v;
+      else if (arg == "--gif") gifFile = v;
+      else if (arg == "--gif-seconds") {
+        char* end = nullptr;
+        const double seconds = std::strtod(v, &end);
+        if (end == v || *end || !(seconds > 0 && seconds <= brindell::ReplayGif::kLongestMicros / 1e6)) return usage();
+        gifMicros = static_cast<std::int64_t>(seconds * 1e6);
+      } else if (arg == "--shot") options.shot = v;
       else if (arg == "--trace") options.trace = v;
       else if (arg == "--wav") options.wav = v;
       else if (arg == "--scale") {
@@ -80,7 +90,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (scriptPath.empty()) return usage();
+  if (scriptPath.empty() || gifFile == std::filesystem::path()) return usage();
   std::ostringstream text;
   if (scriptPath == "-") {
     text << std::cin.rdbuf();
@@ -100,8 +110,13 @@ int main(int argc, char** argv) {
   if (options.shot) options.shot = std::filesystem::absolute(*options.shot, ec);
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace, ec);
   if (options.wav) options.wav = std::filesystem::absolute(*options.wav, ec);
+  std::optional<brindell::ReplayGif> gif;
+  if (gifFile) gif.emplace(std::filesystem::absolute(*gifFile, ec), options.scale, gifMicros);
+  if (gif) gif->watch(options);
   // An installed replay tool finds the installed data file, as brindell does.
   options.dataFolder = brindell::installedData(options.dir, brindell::executableFolder(), BRINDELL_DATA_FROM_BIN)
                            .value_or(std::filesystem::path());
-  return brindell::replay(options, std::cout, std::cerr);
+  const int status = brindell::replay(options, std::cout, std::cerr);
+  if (gif && !gif->save(std::cerr)) return status ? status : 1;
+  return status;
 }

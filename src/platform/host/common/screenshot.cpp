@@ -26,12 +26,14 @@ bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, in
   return writeRgbPng(file.string(), size.w, size.h, pixels);
 }
 
-std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time) {
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time,
+                                     std::string_view extension) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &time);
-  std::filesystem::path file = folder / (std::string(stamp) + ".png");
+  const std::string ext(extension);
+  std::filesystem::path file = folder / (std::string(stamp) + ext);
   for (int n = 2; std::filesystem::exists(file); ++n)
-    file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+    file = folder / (std::string(stamp) + "-" + std::to_string(n) + ext);
   return file;
 }
 

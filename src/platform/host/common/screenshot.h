@@ -24,8 +24,10 @@ bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, in
 std::filesystem::path screenshotFolder(const Environment& env);
 // A file as the user knows it: under ~ when in the home folder.
 std::string shownPath(const std::filesystem::path& file);
-// brindell-YYYYMMDD-HHMMSS.png in folder, with -2, -3, ... when that name is
-// taken, so that two screenshots in one second do not overwrite each other.
-std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time);
+// brindell-YYYYMMDD-HHMMSS.png (or another extension, such as an
+// animation's .gif) in folder, with -2, -3, ... when that name is taken, so
+// that two screenshots in one second do not overwrite each other.
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time,
+                                     std::string_view extension = ".png");
 
 }  // namespace brindell
