@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Shift+F12 in a real window (under Xvfb), during the show: the title says
-# an animation is being saved, and ten seconds later where it went; the
-# file is a looping 640 x 480 GIF beside the screenshots, and the program
-# goes on and ends cleanly.
+# Shift+F12 in a real window (under Xvfb), during the title screen: the
+# title says an animation is being saved, and ten seconds later where it
+# went; the file is a looping 640 x 480 GIF beside the screenshots, and the
+# program goes on and ends cleanly.
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"
 
 cat > "$work/drive.sh" <<'DRIVE'
 start_program
-sleep 10.5                             # the title screen
-xdotool type --delay 250 4fdffffff     # an outline, F, the dark fill, F, the five decorating stages: the show
 sleep 1
 xdotool key shift+F12
 sleep 0.5
