@@ -6,7 +6,7 @@
 //    window is: what keeping each picture costs the program's thread (the
 //    encoding is on a thread of its own), and whether the file was saved.
 //
-//   bench_gif [--seconds N] [--keep FOLDER]   (N: the animation, default 10)
+//   bench_gif [--seconds N] [--keep FOLDER]   (N: the animation, default 10; FOLDER keeps the GIFs)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -138,9 +138,14 @@ class WindowFrames final : public Frames {
 int main(int argc, char** argv) {
   const double seconds = bench::numberFlag(argc, argv, "--seconds", 10);
   const auto micros = static_cast<std::int64_t>(seconds * 1e6);
+  // The GIFs go to a scratch folder, removed at the end, unless kept.
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "brindell-gif-bench";
+  bool keep = false;
   for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--keep") folder = argv[i + 1];
+    if (std::string(argv[i]) == "--keep") {
+      folder = argv[i + 1];
+      keep = true;
+    }
   std::filesystem::create_directories(folder);
 
   // The replay's GIF.
@@ -175,5 +180,6 @@ int main(int argc, char** argv) {
   std::printf("    %s\n", window.outcome ? window.outcome->note.c_str() : "nothing saved");
   const bool met = bytes.size() < 1'000'000 && replay.encoding < 1.0 && window.outcome && window.outcome->error.empty();
   if (!met) std::printf("  MISSED an aim\n");
+  if (!keep) std::filesystem::remove_all(folder);
   return met ? 0 : 1;
 }
