@@ -1,5 +1,6 @@
 // brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav]
-//                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT
+//                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES]
+//                 [--gif FILE.gif [--gif-seconds N]] SCRIPT
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "platform/host/common/places.h"
 #include "replay.h"
+#include "replay_gif.h"
 #include "script.h"
 #include "version.h"
 
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav] "
-    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] SCRIPT\n";
+    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] [--gif FILE.gif [--gif-seconds N]] SCRIPT\n";
 // Far more than a virtual day of keys needs; an endless source stops here.
 constexpr std::size_t kLongestScriptBytes = 256u << 20;
 
@@ -74,6 +76,8 @@ std::optional<std::string> readScript(std::istream& in, const std::string& name)
 int main(int argc, char** argv) {
   brindell::ReplayOptions options;
   std::string scriptPath;
+  std::optional<std::filesystem::path> gifFile;
+  std::int64_t gifMicros = brindell::ReplayGif::kDefaultMicros;
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::cout << "brindell-replay " << brindell::kVersion << "\n";
     return 0;
@@ -88,11 +92,21 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--dir" || arg == "--shot" || arg == "--scale" || arg == "--trace" || arg == "--wav" ||
-        arg == "--after" || arg == "--start" || arg == "--free") {
+        arg == "--after" || arg == "--start" || arg == "--free" || arg == "--gif" || arg == "--gif-seconds") {
       const char* v = value();
       if (!v) return usage();
       const std::string_view text = v;
-      if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--wav") {
+      if (arg == "--gif") {
+        if (text.empty()) return refuse("--gif needs a file name");
+        gifFile = v;
+      } else if (arg == "--gif-seconds") {
+        char* end = nullptr;
+        const double seconds = std::strtod(v, &end);
+        if (end == v || *end || !(seconds > 0 && seconds <= brindell::ReplayGif::kLongestMicros / 1e6))
+          return refuse("--gif-seconds takes a number of seconds above 0, at most " +
+                        std::to_string(brindell::ReplayGif::kLongestMicros / 1'000'000));
+        gifMicros = static_cast<std::int64_t>(seconds * 1e6);
+      } else if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--wav") {
         if (text.empty()) return refuse(arg + (arg == "--dir" ? " needs a folder" : " needs a file name"));
         if (arg == "--dir") options.dir = v;
         else if (arg == "--shot") options.shot = v;
@@ -154,8 +168,13 @@ int main(int argc, char** argv) {
   if (options.shot) options.shot = fs::absolute(*options.shot, ec);
   if (options.trace) options.trace = fs::absolute(*options.trace, ec);
   if (options.wav) options.wav = fs::absolute(*options.wav, ec);
+  std::optional<brindell::ReplayGif> gif;
+  if (gifFile) gif.emplace(fs::absolute(*gifFile, ec), options.scale, gifMicros);
+  if (gif) gif->watch(options);
   // An installed replay tool finds the installed data file, as brindell does.
   options.dataFolder = brindell::installedData(options.dir, brindell::executableFolder(), BRINDELL_DATA_FROM_BIN)
                            .value_or(std::filesystem::path());
-  return brindell::replay(options, std::cout, std::cerr);
+  const int status = brindell::replay(options, std::cout, std::cerr);
+  if (gif && !gif->save(std::cerr)) return status ? status : 1;
+  return status;
 }

@@ -8,6 +8,7 @@
 #include "platform/host/common/screenshot.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/output_file.h"
+#include "platform/host_relay.h"
 #include "platform/png/png_writer.h"
 #include "script.h"
 #include "sound_record.h"
@@ -67,6 +68,27 @@ std::string clockText(std::int64_t micros) {
   return text;
 }
 
+// Shows the watcher each screen the machine shows from `from` on, for as
+// long as it watches.
+class ScreenWatch final : public HostRelay {
+ public:
+  ScreenWatch(Host& inner, const ReplayOptions& options) : HostRelay(inner), options_(options) {}
+  void from(std::int64_t t) { from_ = t; }
+  void pollInput(std::int64_t t, KeySink& keys) override {
+    at_ = t;  // the machine's moment, for the screen it shows next
+    HostRelay::pollInput(t, keys);
+  }
+  void present(const Screen& screen) override {
+    HostRelay::present(screen);
+    if (from_ && at_ >= *from_ && at_ - *from_ <= options_.watchMicros) options_.watch(screen, at_ - *from_);
+  }
+
+ private:
+  const ReplayOptions& options_;
+  std::optional<std::int64_t> from_;
+  std::int64_t at_ = 0;
+};
+
 }  // namespace
 
 int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors) {
@@ -106,7 +128,9 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
       return 1;
     }
   }
-  Machine machine(options.wav ? static_cast<Host&>(record) : host, options.dir);
+  Host& heard = options.wav ? static_cast<Host&>(record) : host;
+  ScreenWatch watch(heard, options);
+  Machine machine(options.watch ? static_cast<Host&>(watch) : heard, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
   ScriptReader reader(options.script);
   host.whenKeysRunOut([&] {
@@ -120,12 +144,15 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
             ok = writeShot(machine.screen(), file, options.scale, errors) && ok;
           });
           break;
-        case ScriptEvent::Kind::End: host.at(e.at, [] {}); break;
+        case ScriptEvent::Kind::End:
+          host.at(e.at, [] {});
+          watch.from(e.at + options.afterMicros);
+          break;
       }
     }
     return n > 0;
   });
-  host.stopAfter(options.afterMicros);
+  host.stopAfter(options.afterMicros + (options.watch ? options.watchMicros : 0));
 
   int status = 0;
   std::string ending;

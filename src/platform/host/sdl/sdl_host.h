@@ -52,6 +52,7 @@ class SdlHost final : public Host {
   void openWindow();
   void keepOwnMoments(std::int64_t t);
   void showTitle();
+  void captured(const ScreenCapture::Outcome& outcome);
 
   HostClock clock_;
   ScreenCapture capture_;
@@ -63,6 +64,7 @@ class SdlHost final : public Host {
   bool textMode_ = false;
   std::string message_;  // what the program said in text mode, or why no window opened
   std::uint64_t framesShown_ = 0;
+  std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
 };
 
 }  // namespace brindell

@@ -67,7 +67,9 @@ std::optional<Shortcut> hostShortcut(const SDL_Keysym& key) {
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (key.mod & KMOD_ALT)) return Shortcut::Fullscreen;
   // Desktops often keep PrintScreen for their own tool; F12 is the
-  // program's other screenshot key, one it never reads.
+  // program's other screenshot key, one it never reads; with Shift it saves
+  // the next seconds as an animation.
+  if (key.scancode == SDL_SCANCODE_F12 && (key.mod & KMOD_SHIFT)) return Shortcut::Animation;
   if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12) return Shortcut::Screenshot;
   return std::nullopt;
 }

@@ -15,7 +15,7 @@ std::optional<NamedKey> namedKey(SDL_Scancode code);
 bool numLockOn(Uint16 modifiers);
 
 // The host's own keys, which never reach the program.
-enum class Shortcut { Fullscreen, Screenshot };
+enum class Shortcut { Fullscreen, Screenshot, Animation };
 std::optional<Shortcut> hostShortcut(const SDL_Keysym& key);
 
 }  // namespace brindell
