@@ -5,7 +5,7 @@
 set -u
 build=$(cd "$1" && pwd)
 replay="$build/brindell-replay"
-[ -x "$replay" ] || { echo "skipped: $replay was not built"; exit 0; }
+[ -x "$replay" ] || { echo "skipped: $replay was not built"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "$*"; exit 1; }
