@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
   HeadlessHost headless;
   headless.stopAfter(std::nullopt);
   SoundRecord record(headless);
+  std::vector<std::int16_t> samples;
+  record.onSamples([&](std::span<const std::int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
   QuitAfter quit(record, segments);
   {
     Machine m(quit);
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     record.renderUntil(m.elapsed());
   }
   std::vector<float> recorded;
-  for (std::int16_t s : record.samples()) recorded.push_back(static_cast<float>(s) / 32767.0f);
+  for (std::int16_t s : samples) recorded.push_back(static_cast<float>(s) / 32767.0f);
 
   // The device's floats as the WAV would hold them, for a sample-for-sample look.
   const int fade = SquareVoice::rampSamples(rate);
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
     const std::size_t pa = static_cast<std::size_t>(bench::soundedNotes(played, fade).front().start);
     const std::size_t pb = static_cast<std::size_t>(bench::soundedNotes(recorded, fade).front().start);
     compared = std::min(played.size() - pa, recorded.size() - pb);
-    for (std::size_t i = 0; i < compared; ++i) same += SoundRecord::pcm16(played[pa + i]) == record.samples()[pb + i];
+    for (std::size_t i = 0; i < compared; ++i) same += SoundRecord::pcm16(played[pa + i]) == samples[pb + i];
   }
   std::printf("  identical 16-bit samples  %zu of %zu\n", same, compared);
   const bool met = a.size() == b.size() && !a.empty() && worst <= 1;

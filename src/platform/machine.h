@@ -121,13 +121,16 @@ class Machine final : public KeySink {
 
   // Memory-image files, by a name relative to the machine's current folder
   // or absolute; every part of it is matched whatever its case. Only regular
-  // files load. A load stores nothing unless the whole payload is there. A
+  // files load, and a load never waits on a pipe. A load stores nothing unless the whole payload is there. A
   // payload longer than the array from `start` is refused, or read as far as
   // the array goes; one shorter than `required` bytes is refused.
   enum class Overlong { Refuse, ReadWhatFits };
   bool bload(std::string_view name, std::span<std::int16_t> dest, std::size_t start,
              Overlong overlong = Overlong::Refuse, std::size_t required = 0);
-  // Replaces an existing file of any case; a failed save leaves it as it was.
+  // Replaces an existing file of any case, whole or not at all (see
+  // OutputFile): a failed or killed save leaves it as it was. A name that
+  // is a link saves to the file it names; one that is read-only, a device
+  // or a pipe is refused.
   bool bsave(std::string_view name, std::span<const std::int16_t> src, std::size_t start, std::size_t bytes);
 
   // The current folder: the machine's own, never the process's.

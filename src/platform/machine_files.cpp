@@ -1,15 +1,20 @@
 // Memory-image files: a 7-byte header (marker, segment and offset words,
 // payload length) and the payload, little-endian words.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <iterator>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
 
 namespace brindell {
 
@@ -54,6 +59,28 @@ bool plainName(std::string_view name) {
   return !leaf.empty() && leaf.front() != '.';
 }
 
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int f) : fd(f) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// As many of `size` bytes as the file has.
+std::size_t readFully(int fd, unsigned char* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
 }  // namespace
 
 fs::path Machine::folderPath(const fs::path& path) {
@@ -80,14 +107,14 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   if (!plainName(name)) return fail(err::kBadFileName);
   if (start > dest.size()) return fail(err::kIllegalCall);
   const fs::path file = resolve(name, EntryKind::File);
-  // Only a regular file: a FIFO or a device would block or never end.
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return fail(err::kFileNotFound);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(err::kFileNotFound);
+  // Only a regular file: a FIFO or a device would block or never end. What
+  // is checked is what was opened, so nothing swapped in after a look at
+  // the name is read; the open itself never waits for a writer.
+  const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(err::kFileNotFound);
   std::array<unsigned char, kHeaderBytes> header{};
-  in.read(reinterpret_cast<char*>(header.data()), header.size());
-  if (static_cast<std::size_t>(in.gcount()) < kHeaderBytes) return fail(err::kShortFile);
+  if (readFully(in.fd, header.data(), header.size()) < kHeaderBytes) return fail(err::kShortFile);
   const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
   // Never write past the array.
   const std::size_t room = (dest.size() - start) * 2;
@@ -96,8 +123,7 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   // The whole payload is read before any of it is stored, so a file that
   // ends early changes nothing.
   std::vector<unsigned char> payload(std::min(length, room));
-  in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
-  if (static_cast<std::size_t>(in.gcount()) < payload.size()) return fail(err::kShortFile);
+  if (readFully(in.fd, payload.data(), payload.size()) < payload.size()) return fail(err::kShortFile);
   // An odd count keeps the high byte of the last word it reaches.
   for (std::size_t k = 0; k < payload.size(); ++k) {
     auto word = static_cast<std::uint16_t>(dest[start + k / 2]);
@@ -118,31 +144,16 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
     const auto word = static_cast<std::uint16_t>(src[start + k / 2]);
     data.push_back(static_cast<unsigned char>((k % 2) ? word >> 8 : word & 0xff));
   }
-  // Write beside the target, then rename over it: a failed save never
-  // damages the file that was there and leaves no scratch file behind.
-  const fs::path target = resolve(name, EntryKind::File);
-  fs::path temp = target;
-  std::string scratch = ".";
-  scratch += target.filename().string();
-  scratch += ".saving";
-  temp.replace_filename(scratch);
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(err::kFileAccess);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return fail(err::kDiskFull);
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return fail(err::kFileAccess);
-  }
-  return true;
+  // A scratch file of this save's own beside the target, renamed over it
+  // once it is on the disk: a failed or killed save, or another saving the
+  // same name at once, never leaves the old file damaged, and a failed one
+  // leaves no scratch file behind. A name that is not a file is refused.
+  OutputFile out;
+  if (out.open(resolve(name, EntryKind::File), OutputFile::Others::Refuse) && out.write(data.data(), data.size()) &&
+      out.commit())
+    return true;
+  const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
+  return fail(out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess);
 }
 
 }  // namespace brindell

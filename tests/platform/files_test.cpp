@@ -1,19 +1,35 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace brindell {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The folder's entries, hidden ones too, sorted.
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class MemoryImage : public ::testing::Test {
  protected:
@@ -111,18 +127,161 @@ TEST_F(MemoryImage, NamesThatWouldBeHiddenFilesAreRefused) {
 TEST_F(MemoryImage, AFailedSaveLeavesTheOldFileByteForByte) {
   const std::vector<unsigned char> old = {0xFD, 0, 0, 0, 0, 2, 0, 42, 0};
   write("KEEP.TRE", old);
-  fs::create_directory(dir / ".KEEP.TRE.saving");  // the save's scratch file cannot be made
   std::array<std::int16_t, 2> src = {7, 7};
-  machine->bsave("KEEP.TRE", src, 0, 4);
-  EXPECT_EQ(errors.size(), 1u);
+  {
+    // Files may grow to 8 bytes: the new file's 11 cannot be written, even by root.
+    const testing::FileSizeLimit limit(8);
+    EXPECT_FALSE(machine->bsave("KEEP.TRE", src, 0, 4));
+  }
+  EXPECT_EQ(errors, std::vector<int>{err::kDiskFull});
   EXPECT_EQ(read("KEEP.TRE"), old);
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"KEEP.TRE"});  // and no scratch file
 
   errors.clear();
-  fs::remove(dir / ".KEEP.TRE.saving");
   machine->bsave("keep.tre", src, 0, 4);  // replaces the file of the other case, leaving no twin
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(read("KEEP.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 4, 0, 7, 0, 7, 0}));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"KEEP.TRE"});
+}
+
+// What others left at the old fixed scratch name, .NAME.saving, in a shared
+// folder: each save makes a scratch file of its own and never opens these.
+TEST_F(MemoryImage, PlantedScratchNamesAreNeverOpened) {
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, dir / ".FIR.TRE.saving");
+  ASSERT_EQ(::mkfifo((dir / ".PINE.TRE.saving").c_str(), 0644), 0);  // would hang an open for writing
+  std::array<std::int16_t, 1> src = {5};
+  EXPECT_TRUE(machine->bsave("FIR.TRE", src, 0, 2));
+  EXPECT_TRUE(machine->bsave("PINE.TRE", src, 0, 2));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(read("victim"), (std::vector<unsigned char>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  EXPECT_EQ(read("FIR.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
+  EXPECT_EQ(read("PINE.TRE"), read("FIR.TRE"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".FIR.TRE.saving"));
+  EXPECT_TRUE(fs::is_fifo(dir / ".PINE.TRE.saving"));
+}
+
+TEST_F(MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne) {
+  const std::array<std::int16_t, 1> src = {5};
+  const std::vector<unsigned char> saved = {0xFD, 0, 0, 0, 0, 2, 0, 5, 0};
+  for (const auto bits : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+    errors.clear();
+    write("MINE.TRE", {1, 2, 3});
+    fs::permissions(dir / "MINE.TRE", bits);
+    EXPECT_TRUE(machine->bsave("MINE.TRE", src, 0, 2));
+    EXPECT_EQ(fs::status(dir / "MINE.TRE").permissions(), bits);
+    EXPECT_EQ(read("MINE.TRE"), saved);
+  }
+  // A new file gets what the umask leaves of rw for all.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  machine->bsave("NEW.TRE", src, 0, 2);
+  EXPECT_EQ(fs::status(dir / "NEW.TRE").permissions(), fs::perms(0666 & ~mask));
+
+  // Read-only stays as it is, even for root, as an unwritable file does.
+  errors.clear();
+  write("LOCKED.TRE", {1, 2, 3});
+  fs::permissions(dir / "LOCKED.TRE", fs::perms(0444));
+  EXPECT_FALSE(machine->bsave("LOCKED.TRE", src, 0, 2));
+  EXPECT_EQ(errors, std::vector<int>{err::kFileAccess});
+  EXPECT_EQ(read("LOCKED.TRE"), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_EQ(fs::status(dir / "LOCKED.TRE").permissions(), fs::perms(0444));
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"LOCKED.TRE", "MINE.TRE", "NEW.TRE"}));
+}
+
+TEST_F(MemoryImage, ANameThatIsALinkIsSavedThroughToTheFileItNames) {
+  fs::create_directory(dir / "real");
+  write("real/FIR.TRE", {1, 2, 3});
+  fs::create_symlink("real/FIR.TRE", dir / "FIR.TRE");
+  fs::create_symlink(dir / "real" / "LINK.TRE", dir / "HOP.TRE");  // a link to a link
+  fs::create_symlink("FIR.TRE", dir / "real" / "LINK.TRE");
+  fs::create_symlink("real/PINE.TRE", dir / "PINE.TRE");  // names a file not there yet
+  const std::array<std::int16_t, 1> src = {5}, other = {6};
+  EXPECT_TRUE(machine->bsave("FIR.TRE", src, 0, 2));
+  EXPECT_TRUE(fs::is_symlink(dir / "FIR.TRE"));
+  EXPECT_EQ(read("real/FIR.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
+  EXPECT_TRUE(machine->bsave("HOP.TRE", other, 0, 2));
+  EXPECT_EQ(read("real/FIR.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 6, 0}));
+  EXPECT_TRUE(machine->bsave("PINE.TRE", src, 0, 2));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "real" / "PINE.TRE")));
+  EXPECT_TRUE(errors.empty());
+  // The scratch files were made in the folder of the file and are gone.
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"FIR.TRE", "HOP.TRE", "PINE.TRE", "real"}));
+  EXPECT_EQ(entries(dir / "real"), (std::vector<std::string>{"FIR.TRE", "LINK.TRE", "PINE.TRE"}));
+
+  // A link that leads round in a circle, or to a device, saves nothing.
+  fs::create_symlink("LOOP.TRE", dir / "LOOP.TRE");
+  fs::create_symlink("/dev/null", dir / "NULL.TRE");
+  ASSERT_EQ(::mkfifo((dir / "PIPE.TRE").c_str(), 0644), 0);
+  for (const char* name : {"LOOP.TRE", "NULL.TRE", "PIPE.TRE"}) {
+    errors.clear();
+    EXPECT_FALSE(machine->bsave(name, src, 0, 2)) << name;
+    EXPECT_EQ(errors, std::vector<int>{err::kFileAccess}) << name;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(dir / "PIPE.TRE"));
+}
+
+// In a folder anyone may write to and only owners delete from, a link
+// planted by someone else is not followed, as the kernel would not follow it.
+TEST_F(MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a link someone else's takes root";
+  const fs::path shared = dir / "tmp";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  write("victim", {1, 2, 3});
+  fs::create_symlink(dir / "victim", shared / "FIR.TRE");
+  ASSERT_EQ(::lchown((shared / "FIR.TRE").c_str(), 4242, 4242), 0);
+  const std::array<std::int16_t, 1> src = {5};
+  EXPECT_FALSE(machine->bsave("tmp/FIR.TRE", src, 0, 2));
+  EXPECT_EQ(errors, std::vector<int>{err::kFileAccess});
+  EXPECT_EQ(read("victim"), (std::vector<unsigned char>{1, 2, 3}));
+  // The folder owner's own link is followed.
+  ASSERT_EQ(::lchown((shared / "FIR.TRE").c_str(), 0, 0), 0);
+  EXPECT_TRUE(machine->bsave("tmp/FIR.TRE", src, 0, 2));
+  EXPECT_EQ(read("victim"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
+}
+
+// A pipe swapped in for the file between a look at the name and the open
+// would hang a load that opened it: what is opened is what is checked, and
+// the open never waits. Any failed load is "not found", never a short read.
+TEST_F(MemoryImage, APipeSwappedInForTheFileNeverHangsALoad) {
+  write("FIR.TRE", {0xFD, 0, 0, 0, 0, 2, 0, 9, 0});
+  const fs::path pipes = testing::freshFolder("brindell-pipes");
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    for (int i = 0; !done; ++i) {
+      // Each pipe keeps a name of its own, so a load stuck on one can be let go.
+      const fs::path pipe = pipes / std::to_string(i);
+      if (::mkfifo(pipe.c_str(), 0644) != 0) break;
+      fs::create_hard_link(pipe, dir / "swap");
+      fs::rename(dir / "swap", dir / "FIR.TRE");
+      write("swap", {0xFD, 0, 0, 0, 0, 2, 0, 9, 0});
+      fs::rename(dir / "swap", dir / "FIR.TRE");
+    }
+  });
+  std::thread release([&] {
+    // Opening a pipe to write lets go of a load waiting to read it.
+    while (!done)
+      for (const auto& e : fs::directory_iterator(pipes)) {
+        const int fd = ::open(e.path().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+  });
+  std::vector<int> seen;
+  for (int i = 0; i < 3000; ++i) {
+    std::array<std::int16_t, 1> dest = {0};
+    errors.clear();
+    if (machine->bload("FIR.TRE", dest, 0)) { EXPECT_EQ(dest[0], 9); }
+    seen.insert(seen.end(), errors.begin(), errors.end());
+  }
+  done = true;
+  swapper.join();
+  release.join();
+  fs::remove_all(pipes);
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int code) { return code == err::kFileNotFound; }))
+      << seen.size() << " failed loads, the first with error " << (seen.empty() ? 0 : seen.front());
 }
 
 TEST_F(MemoryImage, ASaveOverAFolderOrIntoAFolderThatCannotBeWrittenFailsAndLeavesNoScratchFile) {

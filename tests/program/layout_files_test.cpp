@@ -10,6 +10,7 @@
 #include "layout/layout_files.h"
 #include "layout/layout_stage.h"
 #include "platform/listing.h"
+#include "support/file_size_limit.h"
 #include "support/rig.h"
 
 namespace brindell::testing {
@@ -269,14 +270,17 @@ TEST(LayoutFiles, ASaveThatCannotBeWrittenReportsItAndChangesNothing) {
   EXPECT_EQ(r.entries(), 1u);  // no scratch file left
   EXPECT_EQ(r.state().errorExpected, 0);
 
-  Files old;  // an old file, and a save whose writing fails
+  Files old;  // an old file, and a save whose writing fails as on a full disk
   const auto before = layoutFile(4, {1, 0, 2, 0});
   old.write("FIR.TRE", before);
-  fs::create_directory(old.dir / ".FIR.TRE.saving");  // where the save would write first
   old.type("sfir\r");
-  EXPECT_FALSE(old.run(saveLayoutDialog));
+  {
+    const FileSizeLimit limit(100);
+    EXPECT_FALSE(old.run(saveLayoutDialog));
+  }
   EXPECT_EQ(old.text(12, 1, 25), "< Unable to create file >");
   EXPECT_EQ(old.read("FIR.TRE"), before);
+  EXPECT_EQ(old.entries(), 1u);
 }
 
 TEST(LayoutFiles, OtherKeysRedrawTheDialogSilentlyAndF1WorksWhileTyping) {

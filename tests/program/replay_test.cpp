@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/palette.h"
 #include "replay.h"
 #include "script.h"
+#include "support/file_size_limit.h"
 #include "support/rig.h"
 
 namespace brindell::testing {
@@ -18,8 +22,7 @@ namespace {
 using Kind = ScriptEvent::Kind;
 
 // The whole timeline at once; nullopt and `error` filled for a malformed script.
-std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, ScriptError& error) {
-  ScriptReader reader(text);
+std::optional<std::vector<ScriptEvent>> parseScript(ScriptReader reader, ScriptError& error) {
   std::vector<ScriptEvent> events;
   for (ScriptEvent e; reader.next(e);) events.push_back(std::move(e));
   if (reader.error()) {
@@ -27,6 +30,18 @@ std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, Scrip
     return std::nullopt;
   }
   return events;
+}
+std::optional<std::vector<ScriptEvent>> parseScript(std::string_view text, ScriptError& error) {
+  return parseScript(ScriptReader(text), error);
+}
+
+// Hands the text over a byte at a time, so that every token straddles pieces.
+ScriptSource byteAtATime(std::string_view text) {
+  return [text, at = std::size_t{0}](char* buffer, std::size_t size) mutable -> std::size_t {
+    if (at == text.size() || size == 0) return 0;
+    buffer[0] = text[at++];
+    return 1;
+  };
 }
 
 TEST(ReplayScript, EveryTokenKindLandsOnTheTimeline) {
@@ -112,6 +127,73 @@ TEST(ReplayScript, MalformedScriptsNameTheirLine) {
     EXPECT_FALSE(parseScript(c.script, error)) << c.script;
     EXPECT_EQ(error.line, c.line) << c.script;
     EXPECT_FALSE(error.message.empty()) << c.script;
+  }
+}
+
+TEST(ReplayScript, ASourceReadPieceByPieceGivesWhatTheWholeTextGives) {
+  for (const std::string_view script : {
+           "\"a\\\"\\\\\" <Enter><Esc> # a comment\nwait 500 gap 20 \"x\" shot one.png \"y\"\n",
+           "\"\"\"\"<F12>\"\"",
+           "\"abc",
+           "\"ok\"\n<Nope>",
+           "\n\nwait soon",
+           "\"a\\n\"",
+           "\"a\" <Enter\n<Esc>",
+           "wait 86400000 \"a\"",
+       }) {
+    ScriptError whole{}, pieces{};
+    const auto a = parseScript(script, whole), b = parseScript(ScriptReader(byteAtATime(script)), pieces);
+    ASSERT_EQ(a.has_value(), b.has_value()) << script;
+    if (!a) {
+      EXPECT_EQ(whole.line, pieces.line) << script;
+      EXPECT_EQ(whole.message, pieces.message) << script;
+      continue;
+    }
+    ASSERT_EQ(a->size(), b->size()) << script;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+      EXPECT_EQ((*a)[i].kind, (*b)[i].kind) << script << " " << i;
+      EXPECT_EQ((*a)[i].at, (*b)[i].at) << script << " " << i;
+      EXPECT_EQ((*a)[i].value, (*b)[i].value) << script << " " << i;
+    }
+  }
+}
+
+TEST(ReplayScript, AnyNumberOfTokensNeedsNoDeeperStack) {
+  // Two million empty quoted texts: a reader that called itself for each
+  // token would overflow the stack long before the key at the end.
+  std::string script;
+  for (int i = 0; i < 2'000'000; ++i) script += "\"\"";
+  script += "\"a\"";
+  ScriptError error;
+  const auto events = parseScript(script, error);
+  ASSERT_TRUE(events) << error.message;
+  ASSERT_EQ(events->size(), 2u);
+  EXPECT_EQ(events->front().value, "a");
+}
+
+TEST(ReplayScript, AWordOrKeyNameIsCappedSoASourceWithoutEndStops) {
+  // /dev/zero: NULs for ever, one word that never ends.
+  std::size_t given = 0;
+  ScriptReader zeros([&given](char* buffer, std::size_t size) {
+    std::fill_n(buffer, size, '\0');
+    given += size;
+    return size;
+  });
+  ScriptEvent e;
+  EXPECT_FALSE(zeros.next(e));
+  ASSERT_TRUE(zeros.error());
+  EXPECT_EQ(zeros.error()->line, 1);
+  EXPECT_EQ(zeros.error()->message, "a word or key name is longer than 4096 characters");
+  EXPECT_LE(given, 1u << 20);
+
+  const std::string longest(kLongestToken, 'f'), tooLong(kLongestToken + 1, 'f');
+  ScriptError error;
+  const auto shot = parseScript("shot " + longest, error);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->front().value, longest);
+  for (const std::string& script : {"shot " + tooLong, tooLong, "<" + tooLong + ">", "\"a\"\n<" + tooLong}) {
+    EXPECT_FALSE(parseScript(script, error)) << script.substr(0, 8);
+    EXPECT_EQ(error.message, "a word or key name is longer than 4096 characters") << script.substr(0, 8);
   }
 }
 
@@ -276,6 +358,119 @@ TEST(Replay, TheWavHoldsTheNotesAtTheirTimesAndPitches) {
     EXPECT_NEAR(measured, hz, hz * 0.03) << line;
   }
   EXPECT_EQ(tones, 2);
+}
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every output is checked once its last byte is written and closed: a
+// failure is one line and a failed run, and leaves no file behind.
+TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
+  {
+    ReplayRun run;
+    run.options.trace = "/dev/full";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write /dev/full: No space left on device\n");
+  }
+  {
+    ReplayRun run;
+    run.options.shot = "/dev/full";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write /dev/full\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+  {
+    ReplayRun run;
+    run.options.trace = run.dir / "no" / "trace.txt";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(),
+              "brindell-replay: cannot write " + run.options.trace->string() + ": No such file or directory\n");
+  }
+  {
+    // The disk fills two seconds into the sound: no file at all, not a short one.
+    ReplayRun run;
+    run.options.trace.reset();
+    run.options.wav = run.dir / "sound.wav";
+    {
+      const FileSizeLimit limit(100'000);
+      EXPECT_EQ(run.go("wait 2000"), 1);
+    }
+    EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write " + run.options.wav->string() + ": File too large\n");
+    EXPECT_EQ(entries(run.dir), std::vector<std::string>{"BRINDELL.DAT"});
+  }
+}
+
+// A path that is not a regular file is written into as it is; a file is
+// replaced whole and keeps its permission bits.
+TEST(Replay, AShotIntoAPipeGoesThroughItAndAShotOverAFileReplacesIt) {
+  ReplayRun run;
+  run.options.afterMicros = 0;
+  const fs::path pipe = run.dir / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::string heard;
+  std::thread listener([&] { heard = contents(pipe); });
+  run.options.shot = pipe;
+  const fs::path old = run.dir / "old.png";
+  std::ofstream(old) << "x";
+  fs::permissions(old, fs::perms(0600));
+  EXPECT_EQ(run.go("wait 100 shot " + old.string()), 0) << run.errors.str();
+  listener.join();
+  EXPECT_EQ(heard.substr(0, 4), "\x89PNG");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(readShot(old).size(), 640u * 350u);
+  EXPECT_EQ(fs::status(old).permissions(), fs::perms(0600));
+  EXPECT_EQ(entries(run.dir), (std::vector<std::string>{"BRINDELL.DAT", "old.png", "pipe.png", "trace.txt"}));
+}
+
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return v;
+}
+
+// The samples go to disk as they are made: a long run holds no more memory
+// than a short one. A run that may last longer than the 32-bit sizes of a
+// WAV file can say is refused before it starts.
+TEST(Replay, TheWavIsStreamedAndARunTooLongForItIsRefused) {
+  {
+    ReplayRun day;
+    day.options.wav = day.dir / "day.wav";
+    EXPECT_EQ(day.go("wait 86400000"), 2);
+    EXPECT_EQ(day.errors.str(),
+              "brindell-replay: --wav: the run may last 24:00:06, longer than the 12:25:39 a WAV file can hold\n");
+    EXPECT_FALSE(fs::exists(*day.options.wav));
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "memory is not measured under the address sanitizer";
+#endif
+  auto peakKb = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  ReplayRun run;
+  run.options.trace.reset();
+  run.options.wav = run.dir / "long.wav";
+  run.options.afterMicros = 0;
+  const long before = peakKb();
+  EXPECT_EQ(run.go("wait 1200000"), 0);  // 20 virtual minutes: 115 MB of samples
+  EXPECT_LT(peakKb() - before, 50 * 1024);
+  const std::uintmax_t size = fs::file_size(*run.options.wav);
+  EXPECT_NEAR(static_cast<double>(size), 44.0 + 2 * 48'000.0 * 1200, 2 * 48'000.0);
+  std::string head(44, '\0');
+  std::ifstream(*run.options.wav, std::ios::binary).read(head.data(), 44);
+  EXPECT_EQ(u32At(head, 4), size - 8);
+  EXPECT_EQ(u32At(head, 40), size - 44);
 }
 
 }  // namespace

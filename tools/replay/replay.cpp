@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "app/brindell.h"
 #include "platform/host/common/screenshot.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/output_file.h"
+#include "platform/host_relay.h"
 #include "platform/png/png_writer.h"
 #include "script.h"
 #include "sound_record.h"
@@ -33,7 +34,8 @@ std::string quote(std::string_view text) {
   return out + "\"";
 }
 
-void writeTrace(const HeadlessHost& host, const std::filesystem::path& file, const std::string& ending) {
+bool writeTrace(const HeadlessHost& host, const std::filesystem::path& file, const std::string& ending,
+                std::ostream& errors) {
   struct Line {
     std::int64_t at;
     std::string text;
@@ -49,33 +51,87 @@ void writeTrace(const HeadlessHost& host, const std::filesystem::path& file, con
   }
   // Both records are in time order; a string is played before its notes start.
   std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
-  std::ofstream out(file);
-  for (const auto& l : lines) out << l.at / 1000 << " " << l.text << "\n";
-  out << ending << "\n";
+  std::string text;
+  for (const auto& l : lines) text += std::to_string(l.at / 1000) + " " + l.text + "\n";
+  text += ending + "\n";
+  OutputFile out;
+  if (out.open(file, OutputFile::Others::WriteInto) && out.write(text.data(), text.size()) && out.commit()) return true;
+  errors << "brindell-replay: cannot write " << file.string() << ": " << out.reason() << "\n";
+  return false;
 }
+
+std::string clockText(std::int64_t micros) {
+  const std::int64_t s = micros / 1'000'000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+  return text;
+}
+
+// Shows the watcher each screen the machine shows from `from` on, for as
+// long as it watches.
+class ScreenWatch final : public HostRelay {
+ public:
+  ScreenWatch(Host& inner, const ReplayOptions& options) : HostRelay(inner), options_(options) {}
+  void from(std::int64_t t) { from_ = t; }
+  void pollInput(std::int64_t t, KeySink& keys) override {
+    at_ = t;  // the machine's moment, for the screen it shows next
+    HostRelay::pollInput(t, keys);
+  }
+  void present(const Screen& screen) override {
+    HostRelay::present(screen);
+    if (from_ && at_ >= *from_ && at_ - *from_ <= options_.watchMicros) options_.watch(screen, at_ - *from_);
+  }
+
+ private:
+  const ReplayOptions& options_;
+  std::optional<std::int64_t> from_;
+  std::int64_t at_ = 0;
+};
 
 }  // namespace
 
 int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors) {
   // The whole script is read once to refuse a malformed one before the run,
   // then again as the run goes, a batch of events at a time.
+  std::int64_t scriptEnd = 0;
   {
     ScriptReader check(options.script);
-    for (ScriptEvent e; check.next(e);) {}
+    for (ScriptEvent e; check.next(e);) scriptEnd = e.at;
     if (const auto& error = check.error()) {
       errors << options.scriptName << ":" << error->line << ": " << error->message << "\n";
       return 2;
     }
   }
+  // The run stops within a batch of the time after the script's end.
+  const std::int64_t longest = scriptEnd + options.afterMicros + Machine::kMaxRestMicros;
+  const std::int64_t wavLongest = static_cast<std::int64_t>(WavFile::kMostSamples * 1'000'000 / SoundRecord::kRate);
+  if (options.wav && longest > wavLongest) {
+    errors << "brindell-replay: --wav: the run may last " << clockText(longest) << ", longer than the "
+           << clockText(wavLongest) << " a WAV file can hold\n";
+    return 2;
+  }
 
   HeadlessHost host(options.startTimeOfDay);
   host.echoTerminal(&out);
+  // Only the trace reads the record of the music; a long run without one keeps none.
   host.recordMusic(options.trace.has_value());
-  // With --wav the speaker is pulled as by a sound device, on the virtual clock.
+  // With --wav the speaker is pulled as by a sound device, on the virtual
+  // clock, and its samples go to the file as they come.
   SoundRecord record(host);
-  Machine machine(options.wav ? static_cast<Host&>(record) : host, options.dir);
+  WavFile wav;
+  bool ok = true;
+  if (options.wav) {
+    if (wav.open(*options.wav)) record.onSamples([&wav](std::span<const std::int16_t> s) { wav.add(s); });
+    else {
+      errors << "brindell-replay: cannot write " << options.wav->string() << ": " << wav.reason() << "\n";
+      return 1;
+    }
+  }
+  Host& heard = options.wav ? static_cast<Host&>(record) : host;
+  ScreenWatch watch(heard, options);
+  Machine machine(options.watch ? static_cast<Host&>(watch) : heard, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
-  bool shotsOk = true;
   ScriptReader reader(options.script);
   host.whenKeysRunOut([&] {
     constexpr int kBatch = 4096;
@@ -84,16 +140,19 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
       switch (e.kind) {
         case ScriptEvent::Kind::Key: host.pressAt(e.at, std::move(e.value)); break;
         case ScriptEvent::Kind::Shot:
-          host.at(e.at, [&machine, &errors, &shotsOk, &options, file = std::filesystem::absolute(e.value)] {
-            shotsOk = writeShot(machine.screen(), file, options.scale, errors) && shotsOk;
+          host.at(e.at, [&machine, &errors, &ok, &options, file = std::filesystem::absolute(e.value)] {
+            ok = writeShot(machine.screen(), file, options.scale, errors) && ok;
           });
           break;
-        case ScriptEvent::Kind::End: host.at(e.at, [] {}); break;
+        case ScriptEvent::Kind::End:
+          host.at(e.at, [] {});
+          watch.from(e.at + options.afterMicros);
+          break;
       }
     }
     return n > 0;
   });
-  host.stopAfter(options.afterMicros);
+  host.stopAfter(options.afterMicros + (options.watch ? options.watchMicros : 0));
 
   int status = 0;
   std::string ending;
@@ -102,17 +161,17 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     ending = "end " + std::to_string(status);
   } catch (const RunStopped&) { ending = "stopped"; }
   const std::int64_t endMs = machine.elapsed() / 1000;
-  if (options.shot) shotsOk = writeShot(machine.screen(), *options.shot, options.scale, errors) && shotsOk;
-  if (options.trace) writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending);
+  if (options.shot) ok = writeShot(machine.screen(), *options.shot, options.scale, errors) && ok;
+  if (options.trace) ok = writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending, errors) && ok;
   if (options.wav) {
     record.renderUntil(machine.elapsed());
     record.fadeOut();
-    if (!record.writeWav(*options.wav)) {
-      errors << "brindell-replay: cannot write " << options.wav->string() << "\n";
-      shotsOk = false;
+    if (!wav.finish()) {
+      errors << "brindell-replay: cannot write " << options.wav->string() << ": " << wav.reason() << "\n";
+      ok = false;
     }
   }
-  return shotsOk ? status : (status ? status : 1);
+  return ok ? status : (status ? status : 1);
 }
 
 }  // namespace brindell

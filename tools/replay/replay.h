@@ -3,11 +3,14 @@
 // on a virtual clock, with pictures of the screen and a trace of the sound.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace brindell {
+
+class Screen;
 
 struct ReplayOptions {
   std::filesystem::path dir = std::filesystem::current_path();
@@ -25,6 +28,11 @@ struct ReplayOptions {
   std::optional<std::uintmax_t> freeBytes;
   std::string script;
   std::string scriptName = "script";
+  // When set, the run goes on for watchMicros more after the script and
+  // --after, and `watch` sees every screen shown then, at its moment
+  // counted from the start of that time (--gif).
+  std::function<void(const Screen&, std::int64_t)> watch;
+  std::int64_t watchMicros = 0;
 };
 
 // Returns the exit status: the program's own, 0 when stopped after the

@@ -28,6 +28,9 @@ constexpr std::array<NamedToken, 26> kKeyNames = {{
 }};
 
 constexpr std::int64_t kLongestMicros = kLongestScriptMs * 1000;
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+std::string tooLong() { return "a word or key name is longer than " + std::to_string(kLongestToken) + " characters"; }
 
 bool isBlank(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
 
@@ -35,38 +38,55 @@ bool isBlank(char c) { return c != '\n' && std::isspace(static_cast<unsigned cha
 
 bool ScriptReader::next(ScriptEvent& event) {
   if (ended_ || error_) return false;
-  // Inside a quoted text every character is a key of its own.
-  if (quotedLine_) return quoted(event);
+  // Token after token until one makes an event: a wait, a gap or a quoted
+  // text's closing quote makes none. A loop, never a call per token, so a
+  // script of any number of them needs no more stack than one.
   for (;;) {
-    if (!skipSpace()) {
+    bool produced = false;
+    char c = 0;
+    if (quotedLine_) {
+      // Inside a quoted text every character is a key of its own.
+      if (!quoted(event, produced)) return false;
+    } else if (!skipSpace()) {
       ended_ = true;
       event = {ScriptEvent::Kind::End, now_, {}};
       return true;
-    }
-    const char c = text_[pos_];
-    if (c == '"') {
+    } else if (peek(c) && c == '"') {
+      take();
       quotedLine_ = line_;
-      ++pos_;
-      return quoted(event);
+    } else if (c == '<') {
+      if (!named(event)) return false;
+      produced = true;
+    } else if (!word(event, produced)) {
+      return false;
     }
-    if (c == '<') return named(event);
-    bool produced = false;
-    if (!word(event, produced)) return false;
     if (produced) return true;
   }
 }
 
+bool ScriptReader::peek(char& c) {
+  if (text_.empty()) {
+    if (!source_) return false;
+    piece_.resize(kPieceBytes);
+    piece_.resize(source_(piece_.data(), piece_.size()));
+    text_ = piece_;
+    if (text_.empty()) {
+      source_ = nullptr;
+      return false;
+    }
+  }
+  c = text_.front();
+  return true;
+}
+
 // Skips blanks, line ends and comments; false at the end of the text.
 bool ScriptReader::skipSpace() {
-  while (pos_ < text_.size()) {
-    const char c = text_[pos_];
-    if (c == '\n') {
-      ++line_;
-      ++pos_;
-    } else if (c == '#') {
-      while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+  for (char c = 0; peek(c);) {
+    if (c == '#') {
+      while (peek(c) && c != '\n') take();
     } else if (std::isspace(static_cast<unsigned char>(c))) {
-      ++pos_;
+      if (c == '\n') ++line_;
+      take();
     } else {
       return true;
     }
@@ -90,53 +110,63 @@ void ScriptReader::press(ScriptEvent& event, std::string key) {
   event = {ScriptEvent::Kind::Key, now_, std::move(key)};
 }
 
-bool ScriptReader::quoted(ScriptEvent& event) {
-  if (pos_ >= text_.size()) {
+bool ScriptReader::quoted(ScriptEvent& event, bool& produced) {
+  char c = 0;
+  if (!peek(c)) {
     line_ = quotedLine_;
     return fail("a quoted text is not closed");
   }
-  char c = text_[pos_++];
+  take();
   if (c == '"') {
     quotedLine_ = 0;
-    return next(event);
+    return true;
   }
   if (c == '\n') return fail("a quoted text must end on its line");
   if (c == '\\') {
-    if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\\'))
-      return fail("only \\\" and \\\\ may follow a backslash");
-    c = text_[pos_++];
+    if (!peek(c) || (c != '"' && c != '\\')) return fail("only \\\" and \\\\ may follow a backslash");
+    take();
   }
   press(event, std::string(1, c));
+  produced = true;
   return advance(gap_);
 }
 
 bool ScriptReader::named(ScriptEvent& event) {
-  const std::size_t end = text_.find_first_of(">\n", pos_);
-  if (end == std::string_view::npos || text_[end] == '\n') return fail("'<' without '>'");
-  const std::string_view name = text_.substr(pos_ + 1, end - pos_ - 1);
-  pos_ = end + 1;
+  take();  // the '<'
+  word_.clear();
+  for (char c = 0;;) {
+    if (!peek(c) || c == '\n') return fail("'<' without '>'");
+    take();
+    if (c == '>') break;
+    if (word_.size() == kLongestToken) return fail(tooLong());
+    word_ += c;
+  }
   for (const auto& k : kKeyNames) {
-    if (k.name == name) {
+    if (k.name == word_) {
       press(event, keyText(k.key, true));
       return advance(gap_);
     }
   }
-  return fail("unknown key <" + std::string(name) + ">");
+  return fail("unknown key <" + word_ + ">");
 }
 
 void ScriptReader::skipBlanks() {
-  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+  for (char c = 0; peek(c) && isBlank(c);) take();
 }
 
-std::string_view ScriptReader::nextWord() {
-  const std::size_t start = pos_;
-  while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-  return text_.substr(start, pos_ - start);
+bool ScriptReader::nextWord() {
+  word_.clear();
+  for (char c = 0; peek(c) && !std::isspace(static_cast<unsigned char>(c)); take()) {
+    if (word_.size() == kLongestToken) return fail(tooLong());
+    word_ += c;
+  }
+  return true;
 }
 
 bool ScriptReader::number(std::string_view what, std::int64_t& ms) {
   skipBlanks();
-  const std::string_view w = nextWord();
+  if (!nextWord()) return false;
+  const std::string_view w = word_;
   const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), ms);
   if (w.empty() || ec == std::errc::invalid_argument || ptr != w.data() + w.size() || ms < 0)
     return fail(std::string(what) + " needs a number of milliseconds");
@@ -145,24 +175,25 @@ bool ScriptReader::number(std::string_view what, std::int64_t& ms) {
   return true;
 }
 
+// The word is read before what follows it, which takes its place in word_.
 bool ScriptReader::word(ScriptEvent& event, bool& produced) {
-  const std::string_view w = nextWord();
+  if (!nextWord()) return false;
   std::int64_t ms = 0;
-  if (w == "wait") return number("wait", ms) && advance(ms * 1000);
-  if (w == "gap") {
+  if (word_ == "wait") return number("wait", ms) && advance(ms * 1000);
+  if (word_ == "gap") {
     if (!number("gap", ms)) return false;
     gap_ = ms * 1000;
     return true;
   }
-  if (w == "shot") {
+  if (word_ == "shot") {
     skipBlanks();
-    const std::string_view file = nextWord();
-    if (file.empty()) return fail("shot needs a file name");
-    event = {ScriptEvent::Kind::Shot, now_, std::string(file)};
+    if (!nextWord()) return false;
+    if (word_.empty()) return fail("shot needs a file name");
+    event = {ScriptEvent::Kind::Shot, now_, word_};
     produced = true;
     return true;
   }
-  return fail("unknown token '" + std::string(w) + "'");
+  return fail("unknown token '" + word_ + "'");
 }
 
 }  // namespace brindell

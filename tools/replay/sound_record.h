@@ -2,21 +2,27 @@
 // The replay's sound device: it pulls the speaker on the virtual clock, as
 // a real device pulls it on the real one, so the samples are the ones the
 // window host plays, at 48 kHz from the machine's start, without the
-// window's short delay. Written as a mono 16-bit WAV file.
+// window's short delay. They go, as they are made, to a mono 16-bit WAV
+// file or wherever the caller wants them.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/host_relay.h"
+#include "platform/output_file.h"
 
 namespace brindell {
 
 class SoundRecord final : public HostRelay {
  public:
   static constexpr int kRate = 48'000;
+  using Sink = std::function<void(std::span<const std::int16_t>)>;
 
   using HostRelay::HostRelay;
 
+  void onSamples(Sink sink) { sink_ = std::move(sink); }
   int startAudio(AudioPull& pull) override {
     pull_ = &pull;
     return kRate;
@@ -29,20 +35,42 @@ class SoundRecord final : public HostRelay {
     HostRelay::pollInput(t, keys);
   }
   void renderUntil(std::int64_t micros);
-  // Ends the recording as a note ends: whatever still sounds fades out over
-  // the voice's ramp instead of stopping at full level. After silence it adds
-  // nothing.
+  // The run ends: a note still sounding fades out as a note's end does.
   void fadeOut();
 
-  const std::vector<std::int16_t>& samples() const { return samples_; }
   // A device sample as the WAV file holds it.
   static std::int16_t pcm16(float sample);
-  bool writeWav(const std::filesystem::path& file) const;
 
  private:
   AudioPull* pull_ = nullptr;
-  std::vector<std::int16_t> samples_;
+  Sink sink_;
+  std::uint64_t rendered_ = 0;
   std::vector<float> buffer_;
+  std::vector<std::int16_t> pcm_;
+};
+
+// A mono 16-bit WAV file at SoundRecord's rate, written as the samples come
+// so that memory stays the same however long the run. A file is written
+// whole or not at all (OutputFile) and gets its sizes once the samples are
+// all in; a pipe or a device, which cannot go back, is given the sizes of a
+// stream whose length is not known (0xFFFFFFFF).
+class WavFile {
+ public:
+  // As many as the header's 32-bit sizes can count: 12 h 25 min.
+  static constexpr std::uint64_t kMostSamples = (0xFFFF'FFFFull - 36) / 2;
+
+  bool open(const std::filesystem::path& file);
+  bool add(std::span<const std::int16_t> samples);
+  // False, leaving no file, when any of it could not be written.
+  bool finish();
+  // Why it failed.
+  const std::string& reason() const { return reason_.empty() ? out_.reason() : reason_; }
+
+ private:
+  OutputFile out_;
+  std::uint64_t samples_ = 0;
+  std::vector<unsigned char> bytes_;
+  std::string reason_;
 };
 
 }  // namespace brindell

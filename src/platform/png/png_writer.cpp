@@ -3,32 +3,36 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "platform/palette.h"
 
 namespace brindell {
 
 namespace {
 
-// Writes the file through a temporary one, so that a failure leaves no
-// partial file behind. setUp describes the picture; row(y, bytes) fills one
-// row, which write() then passes to libpng.
+void writeOut(png_structp png, png_bytep data, png_size_t size) {
+  if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "cannot write");
+}
+void flushNothing(png_structp) {}
+
+// Writes the file whole or not at all (OutputFile), so a failure leaves no
+// partial file behind and a device or a pipe is written into, not replaced.
+// setUp describes the picture; row(y, bytes) fills one row, which write()
+// then passes to libpng.
 bool writePng(const std::string& path, int width, int height, int bitDepth, int colourType, std::size_t rowBytes,
               const std::function<void(png_structp, png_infop)>& setUp,
               const std::function<void(int, std::vector<png_byte>&)>& row) {
-  const std::string tmp = path + ".part";
-  FILE* fp = std::fopen(tmp.c_str(), "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.open(path, OutputFile::Others::WriteInto)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;  // survives the longjmp of a libpng error
   if (ok && setjmp(png_jmpbuf(png))) ok = false;
   if (ok) {
-    png_init_io(png, fp);
+    png_set_write_fn(png, &out, writeOut, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     setUp(png, info);
@@ -40,14 +44,7 @@ bool writePng(const std::string& path, int width, int height, int bitDepth, int 
     png_write_end(png, nullptr);
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(fp) != 0) ok = false;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return ok && out.commit();
 }
 
 }  // namespace

@@ -79,6 +79,26 @@ TEST(FrameScale, TapsStayInRangeInOrderAndMissNoSourcePixel) {
   for (const Tap& t : axisTaps(640, 2, 1280)) EXPECT_EQ(t.weight, 0u);
 }
 
+// Nearest-neighbour alone: every source pixel repeated whole, evenly (350
+// rows to 480 repeat each once or twice), in order.
+TEST(FrameScale, NearestRepeatsEveryPixelWholeAndEvenly) {
+  struct Case {
+    int source, out, fewest, most;
+  } cases[] = {{350, 480, 1, 2}, {640, 640, 1, 1}, {640, 1280, 2, 2}, {350, 960, 2, 3}, {350, 1440, 4, 5}};
+  for (const auto& c : cases) {
+    const auto map = nearestAxis(c.source, c.out);
+    ASSERT_EQ(static_cast<int>(map.size()), c.out);
+    std::vector<int> repeats(static_cast<std::size_t>(c.source));
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      ASSERT_TRUE(map[i] >= 0 && map[i] < c.source);
+      if (i > 0) { ASSERT_TRUE(map[i] == map[i - 1] || map[i] == map[i - 1] + 1) << c.source << "->" << c.out; }
+      ++repeats[static_cast<std::size_t>(map[i])];
+    }
+    EXPECT_EQ(std::ranges::min(repeats), c.fewest) << c.source << "->" << c.out;
+    EXPECT_EQ(std::ranges::max(repeats), c.most) << c.source << "->" << c.out;
+  }
+}
+
 TEST(FrameScale, OnePixelLineStaysSharpAndDrawingKeepsToItsArea) {
   std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
   std::fill_n(pixels.begin() + 100 * kScreenWidth, kScreenWidth, std::uint8_t{15});  // row 100 white

@@ -147,7 +147,7 @@ TEST(Screenshot, EveryPressGivesOnePicture) {
   for (int i = 0; i < kPresses; ++i) capture.screenshotKey();  // quicker than the screens shown
   int saved = 0;
   for (int frame = 0; frame < kPresses + 3; ++frame)
-    if (const auto outcome = capture.shown(screen)) {
+    if (const auto outcome = capture.shown(screen, 0)) {
       EXPECT_TRUE(outcome->error.empty()) << outcome->error;
       ++saved;
     }
@@ -168,7 +168,7 @@ TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheCurrentFolder) {
   }
   ScreenCapture capture(here.env());
   capture.screenshotKey();
-  const auto outcome = capture.shown(Screen());
+  const auto outcome = capture.shown(Screen(), 0);
   ASSERT_TRUE(outcome);
   EXPECT_TRUE(outcome->error.empty()) << outcome->error;
   std::vector<std::string> pictures;

@@ -38,5 +38,20 @@ TEST(TitleNotes, ANoteIsTakenBackOnceItsTimeIsUpAndANewOneStartsItAgain) {
   EXPECT_FALSE(title.update(2'000 + 2 * kNote));
 }
 
+TEST(TitleNotes, WhatIsUnderWayShowsWhileNoNoteDoesUntilItEnds) {
+  TitleNotes title("Brindell");
+  title.lasting("saving animation...");
+  EXPECT_EQ(title.text(), "Brindell - saving animation...");
+  EXPECT_FALSE(title.changeAt()) << "it lasts without a time";
+  title.note("saved ~/a.png", 0);  // a screenshot meanwhile
+  EXPECT_EQ(title.text(), "Brindell - saved ~/a.png");
+  EXPECT_TRUE(title.update(kNote));
+  EXPECT_EQ(title.text(), "Brindell - saving animation...");
+  title.lasting("");
+  title.note("saved ~/a.gif", kNote);
+  EXPECT_TRUE(title.update(2 * kNote));
+  EXPECT_EQ(title.text(), "Brindell");
+}
+
 }  // namespace
 }  // namespace brindell

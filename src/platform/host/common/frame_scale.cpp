@@ -79,6 +79,14 @@ std::vector<Tap> axisTaps(int source, int factor, int out) {
   return taps;
 }
 
+std::vector<int> nearestAxis(int source, int out) {
+  std::vector<int> map(static_cast<std::size_t>(std::max(out, 0)));
+  for (int i = 0; i < out; ++i)
+    map[static_cast<std::size_t>(i)] =
+        static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * source / (2 * static_cast<std::int64_t>(out)));
+  return map;
+}
+
 void FrameScaler::resize(FrameSize source, FrameSize out) {
   if (source == source_ && out == out_) return;
   source_ = source;

@@ -55,6 +55,11 @@ struct Tap {
 // Taps for scaling `source` pixels by `factor` (nearest) and then to `out`
 // pixels (bilinear, pixel centres aligned).
 std::vector<Tap> axisTaps(int source, int factor, int out);
+// The source pixel each of `out` pixels shows when scaled by nearest-neighbour
+// alone, pixel centres aligned: whole pixels repeated (350 rows to 480 repeat
+// each row once or twice), so every pixel keeps one of the 16 colours. For
+// pictures that must hold the screen's own colours only, such as a GIF's.
+std::vector<int> nearestAxis(int source, int out);
 
 // Output rows first..last; empty when last < first.
 struct RowSpan {

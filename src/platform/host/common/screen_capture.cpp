@@ -1,41 +1,110 @@
 #include "platform/host/common/screen_capture.h"
 
-#include <ctime>
+#include <algorithm>
 #include <filesystem>
-#include <string>
-#include <vector>
+#include <utility>
 
+#include "platform/host/common/animation_saver.h"
 #include "platform/host/common/host_clock.h"
 #include "platform/host/common/screenshot.h"
+#include "platform/screen.h"
 
 namespace brindell {
 
 namespace {
 
-// Screenshots at 1280 x 960.
+// Screenshots at 1280 x 960; animations at 640 x 480, small enough to share.
 constexpr int kScreenshotMultiple = 2;
+constexpr int kAnimationMultiple = 1;
 
 }  // namespace
 
-std::optional<ScreenCapture::Outcome> ScreenCapture::shown(const Screen& screen) {
-  if (screenshotsWanted_ == 0) return std::nullopt;
-  --screenshotsWanted_;
-  return saveScreenshot(screen);
+ScreenCapture::ScreenCapture(Environment env) : env_(std::move(env)) {}
+
+ScreenCapture::~ScreenCapture() { stop(); }
+
+std::optional<ScreenCapture::Outcome> ScreenCapture::shown(const Screen& screen, std::int64_t at) {
+  std::optional<Outcome> outcome;
+  if (screenshotsWanted_ > 0) {
+    --screenshotsWanted_;
+    outcome = saveScreenshot(screen);
+  }
+  lastAt_ = at;
+  if (animation_ && !animation_->finishing()) {
+    if (at >= animationEnd_) animation_->finish(animationEnd_);
+    else keepFrame(screen, at);
+  }
+  if (std::exchange(animationWanted_, false)) {
+    if (auto started = startAnimation(screen, at)) {
+      // A screenshot taken at the same moment keeps its note.
+      if (outcome) outcome->lasting = started->lasting;
+      else outcome = std::move(started);
+    }
+  }
+  return outcome;
 }
 
-ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) const {
+ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) {
   const auto png = screenshotPng(screen, kScreenshotMultiple);
   const std::vector<std::filesystem::path> folders = screenshotFolders(env_);
   const std::tm now = localTime(std::time(nullptr));
   // A folder that cannot take it (read-only, full) gives way to the next.
   if (png)
     for (const std::filesystem::path& folder : folders)
-      if (const auto file = storeScreenshot(folder, now, *png))
-          return {"saved " + shownPath(*file), {}, file->filename().string()};
+      if (const auto file = storeScreenshot(folder, now, *png)) {
+        savedShots_.push_back(file->filename().string());
+        return {"saved " + shownPath(*file), {}, std::nullopt};
+      }
   std::string tried;
   for (const std::filesystem::path& folder : folders) tried += (tried.empty() ? "" : " or ") + folder.string();
   return {"could not save the screenshot",
-          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried), {}};
+          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried), std::nullopt};
+}
+
+std::optional<ScreenCapture::Outcome> ScreenCapture::startAnimation(const Screen& screen, std::int64_t at) {
+  if (animation_) return Outcome{"already saving an animation", {}, {}};
+  const std::vector<std::filesystem::path> folders = screenshotFolders(env_);
+  if (folders.empty()) return Outcome{"could not save the animation", "brindell: no folder for the animation", {}};
+  const std::filesystem::path file = screenshotFile(folders.front(), localTime(std::time(nullptr)), ".gif");
+  animation_ = std::make_unique<AnimationSaver>(file, FrameSize{kScreenWidth, kScreenHeight},
+                                                screenshotSize(kAnimationMultiple), at, wake_);
+  animationEnd_ = at + kAnimationMicros;
+  animation_->frame(screen.pixels(), at);
+  lookedAtGeneration_ = screen.generation();
+  lookedAt_ = at;
+  return Outcome{{}, {}, "saving animation..."};
+}
+
+// A screen drawn on since the last look, at most every kLookMicros: the
+// saver hands on what changed, if anything. A change that comes sooner is
+// seen with the first screen shown after that.
+void ScreenCapture::keepFrame(const Screen& screen, std::int64_t at) {
+  if (screen.generation() == lookedAtGeneration_ || at - lookedAt_ < kLookMicros) return;
+  animation_->frame(screen.pixels(), at);
+  lookedAtGeneration_ = screen.generation();
+  lookedAt_ = at;
+}
+
+std::optional<ScreenCapture::Outcome> ScreenCapture::saved() {
+  if (!animation_) return std::nullopt;
+  const auto error = animation_->result();
+  if (!error) return std::nullopt;
+  Outcome outcome = animationOutcome(*error);
+  animation_.reset();
+  return outcome;
+}
+
+std::optional<ScreenCapture::Outcome> ScreenCapture::stop() {
+  if (!animation_) return std::nullopt;
+  animation_->finish(std::min(lastAt_, animationEnd_));  // cut short, it ends with the screens
+  Outcome outcome = animationOutcome(animation_->wait());
+  animation_.reset();
+  return outcome;
+}
+
+ScreenCapture::Outcome ScreenCapture::animationOutcome(const std::string& error) const {
+  if (error.empty()) return {"saved " + shownPath(animation_->file()), {}, ""};
+  return {"could not save the animation", "brindell: cannot write " + animation_->file().string() + ": " + error, ""};
 }
 
 }  // namespace brindell

@@ -120,6 +120,17 @@ std::optional<fs::path> storeScreenshot(const fs::path& folder, const std::tm& t
   return stored;
 }
 
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time,
+                                     std::string_view extension) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &time);
+  const std::string ext(extension);
+  std::filesystem::path file = folder / (std::string(stamp) + ext);
+  for (int n = 2; std::filesystem::exists(file); ++n)
+    file = folder / (std::string(stamp) + "-" + std::to_string(n) + ext);
+  return file;
+}
+
 std::vector<fs::path> screenshotFolders(const Environment& env) {
   std::vector<fs::path> folders;
   if (const auto pictures = xdgUserDir("PICTURES", env)) {

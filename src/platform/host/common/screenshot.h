@@ -37,4 +37,10 @@ std::string shownPath(const std::filesystem::path& file);
 std::optional<std::filesystem::path> storeScreenshot(const std::filesystem::path& folder, const std::tm& time,
                                                      std::span<const std::uint8_t> png);
 
+// brindell-YYYYMMDD-HHMMSS.png (or another extension, such as an
+// animation's .gif) in folder, with -2, -3, ... when that name is taken, so
+// that two screenshots in one second do not overwrite each other.
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::tm& time,
+                                     std::string_view extension = ".png");
+
 }  // namespace brindell

@@ -22,6 +22,7 @@ std::string TitleNotes::text() const {
   std::string title = name_;
   if (soundOff_) title += " - sound off";
   if (!note_.empty()) title += " - " + note_;
+  else if (!lasting_.empty()) title += " - " + lasting_;
   return title;
 }
 

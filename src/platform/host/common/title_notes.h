@@ -1,7 +1,8 @@
 #pragma once
 // What a window's title says: the program's name, then what the user should
 // know: that the sound is off, and for a few seconds a note such as where a
-// screenshot went.
+// screenshot went, or else, for as long as it lasts, what is under way
+// (an animation being saved).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ class TitleNotes {
   void soundOff(bool off) { soundOff_ = off; }
   // A note from host time t, for kNoteMicros; it replaces the one before.
   void note(std::string text, std::int64_t t);
+  // What is under way, shown while no note is; "" when nothing is.
+  void lasting(std::string text) { lasting_ = std::move(text); }
   // Takes back a note whose time is up at t; true when the title changed.
   bool update(std::int64_t t);
   // When update will next change the title, for a host that sleeps.
@@ -28,6 +31,7 @@ class TitleNotes {
   std::string name_;
   bool soundOff_ = false;
   std::string note_;
+  std::string lasting_;
   std::optional<std::int64_t> noteEnds_;
 };
 

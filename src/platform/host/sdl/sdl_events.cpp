@@ -67,6 +67,7 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
     switch (*shortcut) {
       case Shortcut::Fullscreen: window.toggleFullscreen(); break;
       case Shortcut::Screenshot: capture_.screenshotKey(); break;
+      case Shortcut::Animation: capture_.animationKey(); break;
       case Shortcut::Undo: history_.push_back(-1); break;
       case Shortcut::Redo: history_.push_back(+1); break;
     }

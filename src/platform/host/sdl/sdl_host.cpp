@@ -12,9 +12,20 @@
 
 namespace brindell {
 
-SdlHost::SdlHost() : title_(SdlWindow::kTitle) { SDL_SetMainReady(); }
+SdlHost::SdlHost() : title_(SdlWindow::kTitle) {
+  SDL_SetMainReady();
+  // An animation saved beside the program wakes it to say so in the title.
+  capture_.whenSaved([] {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
+}
 
 SdlHost::~SdlHost() {
+  // An animation under way is saved with what was shown, while SDL still
+  // takes the saving thread's wake-up.
+  if (const auto saved = capture_.stop(); saved && !saved->error.empty()) errorLine(saved->error);
   sound_.stop();
   window_.reset();
   if (!SdlWindow::gone()) SDL_Quit();  // see SdlWindow::Video
@@ -33,6 +44,9 @@ void SdlHost::waitUntil(std::int64_t t) {
 }
 
 void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
+  // The machine meets its host at its emulated moment t: a poll, then the
+  // screen shown, so this is the moment of the next frame too.
+  emulated_ = t;
   const std::int64_t real = clock_.now();
   keepOwnMoments(real);
   if (window_) pace_.poll(*window_, real);
@@ -41,10 +55,19 @@ void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
 }
 
 // What the host does of its own accord: take back the note in the title,
-// rest the sound device once nothing has sounded for a while.
+// say where an animation went, rest the sound device once nothing has
+// sounded for a while.
 void SdlHost::keepOwnMoments(std::int64_t t) {
   if (title_.update(t)) showTitle();
+  if (const auto saved = capture_.saved()) captured(*saved);
   sound_.keep(t);
+}
+
+void SdlHost::captured(const ScreenCapture::Outcome& outcome) {
+  if (!outcome.error.empty()) errorLine(outcome.error);
+  if (outcome.lasting) title_.lasting(*outcome.lasting);
+  if (!outcome.note.empty()) title_.note(outcome.note, clock_.now());
+  showTitle();
 }
 
 // Started from a file manager or a menu, nobody reads the terminal: what
@@ -81,12 +104,8 @@ void SdlHost::openWindow() {
 
 void SdlHost::present(const Screen& screen) {
   if (!window_) return;
-  if (const auto captured = capture_.shown(screen)) {
-    if (!captured->error.empty()) errorLine(captured->error);
-    if (!captured->saved.empty()) savedShots_.push_back(captured->saved);
-    title_.note(captured->note, clock_.now());
-    showTitle();
-  }
+  if (const auto saved = capture_.saved()) captured(*saved);
+  if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (window_->present(screen, clock_.now())) ++framesShown_;
 }
 

@@ -50,7 +50,7 @@ class SdlHost final : public Host {
   // What the person asked of the session's history (undo -1, redo +1), and
   // the screenshots saved, since the last call.
   std::vector<int> takeHistorySteps() { return events_.takeHistorySteps(); }
-  std::vector<std::string> takeSavedShots() { return std::exchange(savedShots_, {}); }
+  std::vector<std::string> takeSavedShots() { return capture_.takeSavedShots(); }
   // A note in the title for a few seconds.
   void noteInTitle(const std::string& note);
 
@@ -58,6 +58,7 @@ class SdlHost final : public Host {
   void openWindow();
   void keepOwnMoments(std::int64_t t);
   void showTitle();
+  void captured(const ScreenCapture::Outcome& outcome);
 
   HostClock clock_;
   ScreenCapture capture_;
@@ -69,7 +70,7 @@ class SdlHost final : public Host {
   bool textMode_ = false;
   std::string message_;  // what the program said in text mode, or why no window opened
   std::uint64_t framesShown_ = 0;
-  std::vector<std::string> savedShots_;
+  std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
 };
 
 }  // namespace brindell

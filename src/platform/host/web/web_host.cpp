@@ -23,14 +23,20 @@ EM_JS(int, web_next_key, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(k.key, key, keySize);
   return 1;
 });
-EM_JS(void, web_canvas_size, (int* size), {
+// The canvas's size, and 1 when its picture was lost and must be drawn whole.
+EM_JS(int, web_canvas_size, (int* size), {
   const s = Module.page.canvasSize();
   HEAP32[size >> 2] = s[0];
   HEAP32[(size >> 2) + 1] = s[1];
+  return Module.page.takeLost() ? 1 : 0;
 });
-EM_JS(void, web_show, (const void* rgba, int w, int h), {
-  Module.page.show(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+// Rows y .. y + rows - 1 of a w-wide picture whose row 0 is at rgba.
+EM_JS(void, web_show_rows, (const void* rgba, int w, int h, int y, int rows), {
+  const from = rgba + y * w * 4;
+  Module.page.showRows(HEAPU8.subarray(from, from + rows * w * 4), w, h, y, rows);
 });
+// One sleep of the page's thread, ended early by a key or a resize.
+EM_ASYNC_JS(void, web_wait, (double ms), { await Module.page.wait(ms); });
 EM_JS(void, web_set_display, (int graphics), { Module.page.setDisplay(graphics !== 0); });
 EM_JS(void, web_terminal, (const char* text, int size), {
   Module.page.terminal(UTF8ToString(text, size));
@@ -56,9 +62,10 @@ namespace {
 // The longest the program may keep the page's thread without handing it back,
 // so the page stays responsive while the program computes.
 constexpr double kLongestHoldMs = 25;
-constexpr double kWakeStepMs = 4;
 // At most one frame per display refresh.
 constexpr double kFrameMs = 1000.0 / 60;
+// Changed runs of rows closer than this are put on the canvas as one.
+constexpr int kJoinRows = 4;
 
 std::array<std::uint32_t, 16> canvasPalette() {
   std::array<std::uint32_t, 16> out{};
@@ -79,13 +86,14 @@ void WebHost::yieldNow() {
   lastYield_ = emscripten_get_now();
 }
 
-// Sleeps in short steps, so that a key pressed meanwhile ends the sleep as
-// a window's event would.
+// Sleeps the whole wait at once, every rewind of the stack being costly,
+// unless a key pressed meanwhile ends it as a window's event would. The
+// page's timers may fire a little early, so the rest is slept again.
 void WebHost::waitUntil(std::int64_t t) {
   for (;;) {
     const double ms = static_cast<double>(t - now()) / 1000.0;
     if (ms <= 0) break;
-    emscripten_sleep(static_cast<unsigned>(std::ceil(std::min(ms, kWakeStepMs))));
+    web_wait(std::ceil(ms));
     lastYield_ = emscripten_get_now();
     if (collectKeys()) break;
   }
@@ -113,20 +121,29 @@ void WebHost::pollInput(std::int64_t t, KeySink& sink) {
   pending_.deliver(t, sink);
 }
 
+// The frame is kept between calls; only the rows drawn on since the last one
+// shown are scaled again and put on the canvas, each run of them on its own.
 void WebHost::present(const Screen& screen) {
   int size[2] = {0, 0};
-  web_canvas_size(size);
+  const bool lost = web_canvas_size(size) != 0;
   const FrameSize out{size[0], size[1]};
   if (out.w <= 0 || out.h <= 0) return;
-  const bool resized = !(out == scaler_.out());
-  if (!resized && shownOnce_ && screen.generation() == shownGeneration_) return;
+  const bool whole = lost || !shownOnce_ || !(out == scaler_.out());
+  if (!whole && screen.generation() == shownGeneration_) return;
   const double t = emscripten_get_now();
-  if (!resized && t - lastShown_ < kFrameMs) return;
-  scaler_.resize({kScreenWidth, kScreenHeight}, out);
-  frame_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+  if (!whole && t - lastShown_ < kFrameMs) return;
   const auto palette = canvasPalette();
-  scaler_.draw(screen.pixels(), palette, frame_.data(), out.w);
-  web_show(frame_.data(), out.w, out.h);
+  if (whole) {
+    scaler_.resize({kScreenWidth, kScreenHeight}, out);
+    frame_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
+    scaler_.draw(screen.pixels(), palette, frame_.data(), out.w);
+    web_show_rows(frame_.data(), out.w, out.h, 0, out.h);
+  } else {
+    screen.forEachChangedRun(shownGeneration_, kJoinRows, [&](int first, int last) {
+      const RowSpan rows = scaler_.drawRows(screen.pixels(), palette, frame_.data(), out.w, first, last);
+      if (!rows.empty()) web_show_rows(frame_.data(), out.w, out.h, rows.first, rows.last - rows.first + 1);
+    });
+  }
   shownGeneration_ = screen.generation();
   shownOnce_ = true;
   lastShown_ = t;

@@ -13,6 +13,11 @@ var Module = (() => {
   let audio = null;
   let audioNode = null;
   let graphics = false;
+  // Ends the program's sleep early (a key, a new canvas size); null while
+  // it does not sleep.
+  let wake = null;
+  let lost = false;
+  const wakeUp = () => { if (wake) wake(); };
 
   const say = (text) => { status.textContent = text; };
 
@@ -30,8 +35,10 @@ var Module = (() => {
       canvas.height = (pixels * 3) / 4;
     }
   }
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', () => { fit(); wakeUp(); });
   fit();
+  // A canvas whose picture the browser dropped is drawn whole again.
+  canvas.addEventListener('contextrestored', () => { lost = true; wakeUp(); });
 
   // Keys go to the program while the canvas (or nothing else) has focus.
   // The browser keeps its own shortcuts that use Ctrl, Alt or Cmd; AltGr
@@ -46,6 +53,7 @@ var Module = (() => {
     startSound();
     keys.push({ code: event.code, key: character ? event.key : '' });
     if (keys.length > 256) keys.shift();
+    wakeUp();
   }
   window.addEventListener('keydown', onKey);
   canvas.addEventListener('pointerdown', () => { canvas.focus(); startSound(); });
@@ -244,10 +252,29 @@ var Module = (() => {
   const page = {
     nextKey: () => keys.shift() || null,
     canvasSize: () => [canvas.width, canvas.height],
-    show(rgba, w, h) {
+    takeLost() {
+      const was = lost;
+      lost = false;
+      return was;
+    },
+    // Rows y .. y + rows - 1 of the w x h picture.
+    showRows(rgba, w, h, y, rows) {
       if (w !== canvas.width || h !== canvas.height) return;
-      draw.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4), w, h), 0, 0);
+      draw.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * rows * 4), w, rows), 0, y);
       if (!page.frames++) say('Sound starts with your first key or click. F1 turns it off and on.');
+    },
+    // Resolves after ms, or sooner when a key comes or the canvas changes.
+    wait(ms) {
+      if (keys.length) return Promise.resolve();
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(timer);
+          wake = null;
+          resolve();
+        };
+        const timer = setTimeout(done, ms);
+        wake = done;
+      });
     },
     frames: 0,
     setDisplay(on) {
