@@ -24,7 +24,7 @@ file(GLOB brindell_sdl_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/s
 
 # The replay tool without its mains (main.cpp and web_main.cpp).
 set(brindell_replay_dir ${CMAKE_SOURCE_DIR}/tools/replay)
-set(brindell_replay_sources ${brindell_replay_dir}/script.cpp ${brindell_replay_dir}/replay.cpp
+set(brindell_replay_sources ${brindell_replay_dir}/replay.cpp
                             ${brindell_replay_dir}/sound_record.cpp)
 
 # Every header, for the check that each one compiles on its own; those of the

@@ -11,20 +11,29 @@ constexpr std::string_view kHelp =
     "Design a holiday tree and decorate it stage by stage on a 640 x 350, 16-colour\n"
     "screen; each stage lists its keys. The keypad moves things with NUM LOCK on;\n"
     "the number row's 1-9 work the same. In the window: F12 or PrintScreen saves a\n"
-    "picture, Alt+Enter switches full screen, F1 switches all sound off and on.\n"
-    "Pictures go to Brindell in your pictures folder (~/Pictures/Brindell), or to\n"
-    "the folder Brindell started in when you have none. Layout files (.TRE) go to\n"
-    "the folder it started in; started in your home folder, as menus start it, the\n"
-    "installed Brindell keeps them in ~/Documents/Brindell. --help prints this,\n"
-    "--version the version. brindell-replay turns a key script into pictures; see\n"
-    "brindell(6) and brindell-replay(6).\n";
+    "picture, Alt+Enter switches full screen, F1 switches all sound off and on,\n"
+    "Ctrl+Z takes back the last key that did something, Ctrl+Y puts it back.\n"
+    "Pictures go to ~/Pictures/Brindell (else the folder Brindell started in);\n"
+    "layout files (.TRE) to the folder it started in, or, started in your home\n"
+    "folder as menus start it, to ~/Documents/Brindell. Each session is kept in\n"
+    "~/.local/state/brindell: --continue goes on from the newest, --continue FILE\n"
+    "from that one. brindell-replay turns a key script or a journal into pictures;\n"
+    "see brindell(6) and brindell-replay(6).\n";
 
 }  // namespace
 
-std::string usageLine(const std::string& program) { return "usage: " + program + " [--help | --version]\n"; }
+std::string usageLine(const std::string& program) {
+  return "usage: " + program + " [--continue [FILE] | --help | --version]\n";
+}
+
+std::optional<std::string> continueFrom(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "--continue" || args.size() > 2) return std::nullopt;
+  return args.size() == 2 ? args[1] : std::string();
+}
 
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
+  if (continueFrom(args) && (args.size() == 1 || !args[1].starts_with("-"))) return std::nullopt;
   const std::string& first = args[0];
   if (args.size() == 1 && first == "--help") return CommandLineAnswer{usageLine(program) + std::string(kHelp), 0};
   if (args.size() == 1 && first == "--version") return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};

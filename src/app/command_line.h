@@ -1,6 +1,7 @@
 #pragma once
-// Brindell takes no arguments for what it does; --help and --version answer
-// and end without opening a window, and anything else is refused, named.
+// Brindell takes no arguments for what it does, but --continue, which goes
+// on from a session's journal; --help and --version answer and end without
+// opening a window, and anything else is refused, named.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,12 @@ struct CommandLineAnswer {
   int status;
 };
 
-// nullopt: no arguments, so the program runs.
+// nullopt: the program runs (no arguments, or --continue [FILE]).
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args);
+
+// What --continue asks to go on from: the newest journal (an empty path),
+// or the one named; nullopt without --continue.
+std::optional<std::string> continueFrom(const std::vector<std::string>& args);
 
 // "usage: brindell [--help | --version]" and a line end.
 std::string usageLine(const std::string& program);

@@ -7,6 +7,7 @@
 // and a replay hands the recorded results back instead of asking the disk.
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,17 @@ namespace brindell {
 struct FileResult {
   enum class Op { Load, Save, List, Folder, Free };
   Op op = Op::Load;
-  int error = 0;                      // the error number; 0: it succeeded
+  int error = 0;                       // the error number; 0: it succeeded
   std::vector<unsigned char> payload;  // Load: the bytes stored
-  std::string folder;                 // List, Folder: the folder's path
-  std::vector<ListedEntry> entries;   // List: what matched
-  std::uintmax_t freeBytes = 0;       // List, Free
+  std::string folder;                  // List, Folder: the folder's path
+  std::vector<ListedEntry> entries;    // List: what matched
+  std::uintmax_t freeBytes = 0;        // List, Free
+};
+
+// A journal that does not replay: the program asked the files for what the
+// journal does not hold at that point (it was damaged, or is another's).
+struct JournalMismatch : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class Inputs {

@@ -172,6 +172,9 @@ class Machine final : public KeySink {
   std::filesystem::path resolve(std::string_view name, EntryKind last) const;
   static std::filesystem::path folderPath(const std::filesystem::path& path);  // absolute, normal, no end slash
   std::optional<std::uintmax_t> freeBytes() const;
+  // What a file or folder operation found: what the journal being replayed
+  // says it found, else what the disk says; either way recorded.
+  FileResult outcome(FileResult::Op op, const std::function<FileResult()>& fromDisk);
   // music
   void startSound();
   void advanceMusic();

@@ -106,24 +106,32 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   boundary();
   if (!plainName(name)) return fail(err::kBadFileName);
   if (start > dest.size()) return fail(err::kIllegalCall);
-  const fs::path file = resolve(name, EntryKind::File);
-  // Only a regular file: a FIFO or a device would block or never end. What
-  // is checked is what was opened, so nothing swapped in after a look at
-  // the name is read; the open itself never waits for a writer.
-  const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat st {};
-  if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(err::kFileNotFound);
-  std::array<unsigned char, kHeaderBytes> header{};
-  if (readFully(in.fd, header.data(), header.size()) < kHeaderBytes) return fail(err::kShortFile);
-  const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
-  // Never write past the array.
-  const std::size_t room = (dest.size() - start) * 2;
-  if (length > room && overlong == Overlong::Refuse) return fail(err::kShortFile);
-  if (length < required) return fail(err::kShortFile);
-  // The whole payload is read before any of it is stored, so a file that
-  // ends early changes nothing.
-  std::vector<unsigned char> payload(std::min(length, room));
-  if (readFully(in.fd, payload.data(), payload.size()) < payload.size()) return fail(err::kShortFile);
+  const FileResult r = outcome(FileResult::Op::Load, [&] {
+    const auto failed = [](int code) { return FileResult{FileResult::Op::Load, code, {}, {}, {}, 0}; };
+    const fs::path file = resolve(name, EntryKind::File);
+    // Only a regular file: a FIFO or a device would block or never end.
+    // What is checked is what was opened, so nothing swapped in after a
+    // look at the name is read; the open itself never waits for a writer.
+    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failed(err::kFileNotFound);
+    std::array<unsigned char, kHeaderBytes> header{};
+    if (readFully(in.fd, header.data(), header.size()) < kHeaderBytes) return failed(err::kShortFile);
+    const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
+    // Never write past the array.
+    const std::size_t room = (dest.size() - start) * 2;
+    if (length > room && overlong == Overlong::Refuse) return failed(err::kShortFile);
+    if (length < required) return failed(err::kShortFile);
+    // The whole payload is read before any of it is stored, so a file that
+    // ends early changes nothing.
+    std::vector<unsigned char> payload(std::min(length, room));
+    if (readFully(in.fd, payload.data(), payload.size()) < payload.size()) return failed(err::kShortFile);
+    return FileResult{FileResult::Op::Load, 0, std::move(payload), {}, {}, 0};
+  });
+  if (r.error != 0) return fail(r.error);
+  const std::vector<unsigned char>& payload = r.payload;
+  // A journal's payload is the file's as it was; it must fit as that did.
+  if (payload.size() > (dest.size() - start) * 2) return fail(err::kShortFile);
   // An odd count keeps the high byte of the last word it reaches.
   for (std::size_t k = 0; k < payload.size(); ++k) {
     auto word = static_cast<std::uint16_t>(dest[start + k / 2]);
@@ -148,12 +156,17 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
   // once it is on the disk: a failed or killed save, or another saving the
   // same name at once, never leaves the old file damaged, and a failed one
   // leaves no scratch file behind. A name that is not a file is refused.
-  OutputFile out;
-  if (out.open(resolve(name, EntryKind::File), OutputFile::Others::Refuse) && out.write(data.data(), data.size()) &&
-      out.commit())
-    return true;
-  const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
-  return fail(out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess);
+  const FileResult r = outcome(FileResult::Op::Save, [&] {
+    OutputFile out;
+    int error = 0;
+    if (!out.open(resolve(name, EntryKind::File), OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) ||
+        !out.commit()) {
+      const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
+      error = out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess;
+    }
+    return FileResult{FileResult::Op::Save, error, {}, {}, {}, 0};
+  });
+  return r.error != 0 ? fail(r.error) : true;
 }
 
 }  // namespace brindell

@@ -17,39 +17,57 @@ std::optional<std::uintmax_t> Machine::freeBytes() const {
   return space.available;
 }
 
+FileResult Machine::outcome(FileResult::Op op, const std::function<FileResult()>& fromDisk) {
+  const bool journaled = inputs_ && clockStarted_;
+  std::optional<FileResult> result = journaled ? inputs_->recorded(op) : std::nullopt;
+  if (!result) result = fromDisk();
+  if (journaled) inputs_->file(emu_, *result);
+  return std::move(*result);
+}
+
 std::uintmax_t Machine::freeSpace() {
   boundary();
-  const auto bytes = freeBytes();
-  if (!bytes) fail(err::kDeviceIO);
-  return bytes.value_or(0);
+  const FileResult r = outcome(FileResult::Op::Free, [this] {
+    const auto bytes = freeBytes();
+    return FileResult{FileResult::Op::Free, bytes ? 0 : err::kDeviceIO, {}, {}, {}, bytes.value_or(0)};
+  });
+  if (r.error != 0) fail(r.error);
+  return r.freeBytes;
 }
 
 bool Machine::files(std::string_view pattern, int rows) {
   boundary();
-  // Hidden entries are not the PC's kind of name and stay hidden.
-  std::vector<ListedEntry> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.front() == '.' || !matchesPattern(pattern, name)) continue;
-    std::error_code kind;
-    found.push_back({std::move(name), entry.is_directory(kind)});
-  }
-  const bool none = found.empty();
+  FileResult r = outcome(FileResult::Op::List, [&] {
+    // Hidden entries are not the PC's kind of name and stay hidden.
+    std::vector<ListedEntry> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+      std::string name = entry.path().filename().string();
+      if (name.front() == '.' || !matchesPattern(pattern, name)) continue;
+      std::error_code kind;
+      found.push_back({std::move(name), entry.is_directory(kind)});
+    }
+    const int error = found.empty() ? err::kFileNotFound : 0;
+    return FileResult{FileResult::Op::List, error, {}, folder_.string(), std::move(found), freeBytes().value_or(0)};
+  });
   if (screen_.column() != 1) screen_.print("", true);
-  const auto lines = listingLines(folder_.string(), std::move(found), freeBytes().value_or(0),
-                                  static_cast<std::size_t>(std::max(rows, 0)));
+  const auto lines =
+      listingLines(r.folder, std::move(r.entries), r.freeBytes, static_cast<std::size_t>(std::max(rows, 0)));
   for (const std::string& line : lines) screen_.print(line, true);
-  return none ? fail(err::kFileNotFound) : true;
+  return r.error != 0 ? fail(r.error) : true;
 }
 
 bool Machine::chdir(std::string_view path) {
   boundary();
   if (path.empty()) return fail(err::kPathNotFound);
-  const fs::path target = folderPath(resolve(path, EntryKind::Folder));
-  std::error_code ec;
-  if (!fs::is_directory(target, ec)) return fail(err::kPathNotFound);
-  folder_ = target;
+  const FileResult r = outcome(FileResult::Op::Folder, [&] {
+    const fs::path target = folderPath(resolve(path, EntryKind::Folder));
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) return FileResult{FileResult::Op::Folder, err::kPathNotFound, {}, {}, {}, 0};
+    return FileResult{FileResult::Op::Folder, 0, {}, target.string(), {}, 0};
+  });
+  if (r.error != 0) return fail(r.error);
+  folder_ = r.folder;
   return true;
 }
 

@@ -23,5 +23,5 @@ err=$(run "$bin" --bogus 2>&1 >/dev/null)
 status=$?
 [ "$status" -eq 2 ] || fail "--bogus: status $status, wanted 2"
 [ "$err" = "brindell: unknown option '--bogus'
-usage: brindell [--help | --version]" ] || fail "--bogus said: $err"
+usage: brindell [--continue [FILE] | --help | --version]" ] || fail "--bogus said: $err"
 echo ok

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script.h"
+#include "platform/host/common/script.h"
 
 using namespace brindell;
 

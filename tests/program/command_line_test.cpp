@@ -9,11 +9,17 @@ namespace {
 
 TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswer) {
   EXPECT_FALSE(answerCommandLine("brindell", {}));
+  EXPECT_FALSE(continueFrom({}));
+  // --continue runs it too, from the newest journal or the one named.
+  EXPECT_FALSE(answerCommandLine("brindell", {"--continue"}));
+  EXPECT_EQ(continueFrom({"--continue"}), "");
+  EXPECT_FALSE(answerCommandLine("brindell", {"--continue", "old.journal"}));
+  EXPECT_EQ(continueFrom({"--continue", "old.journal"}), "old.journal");
 
   const auto help = answerCommandLine("brindell", {"--help"});
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 0);
-  EXPECT_TRUE(help->text.starts_with("usage: brindell [--help | --version]\n"));
+  EXPECT_TRUE(help->text.starts_with("usage: brindell [--continue [FILE] | --help | --version]\n"));
   for (const char* said : {"F1", "F12", "PrintScreen", "Alt+Enter", "NUM LOCK", "number row", "~/Pictures/Brindell",
                            "~/Documents/Brindell", "brindell-replay(6)"})
     EXPECT_NE(help->text.find(said), std::string::npos) << said;
@@ -25,7 +31,7 @@ TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswer) {
 }
 
 TEST(CommandLine, ARefusedArgumentIsNamedBeforeTheUsageLine) {
-  const std::string usage = "usage: brindell [--help | --version]\n";
+  const std::string usage = "usage: brindell [--continue [FILE] | --help | --version]\n";
   const struct {
     std::vector<std::string> args;
     std::string said;
@@ -38,6 +44,8 @@ TEST(CommandLine, ARefusedArgumentIsNamedBeforeTheUsageLine) {
       {{"-"}, "brindell: unexpected argument '-'\n"},
       {{""}, "brindell: unexpected argument ''\n"},
       {{"--help", "--version"}, "brindell: one option at a time\n"},
+      {{"--continue", "--help"}, "brindell: unknown option '--continue'\n"},
+      {{"--continue", "a", "b"}, "brindell: unknown option '--continue'\n"},
   };
   for (const auto& c : cases) {
     const auto refused = answerCommandLine("brindell", c.args);

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/common/script.h"
 #include "platform/palette.h"
 #include "replay.h"
-#include "script.h"
 #include "support/file_size_limit.h"
 #include "support/rig.h"
 

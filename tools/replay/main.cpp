@@ -1,4 +1,4 @@
-// brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav]
+// brindell-replay [--dir DIR] [--shot FILE.png] [--shots DIR] [--scale N] [--trace FILE] [--wav FILE.wav]
 //                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES]
 //                 [--gif FILE.gif [--gif-seconds N]] SCRIPT
 #include <charconv>
@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "platform/host/common/places.h"
+#include "platform/host/common/script.h"
 #include "replay.h"
 #include "replay_gif.h"
-#include "script.h"
 #include "version.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--scale N] [--trace FILE] [--wav FILE.wav] "
+    "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--shots DIR] [--scale N] [--trace FILE] [--wav FILE.wav] "
     "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] [--gif FILE.gif [--gif-seconds N]] SCRIPT\n";
 // Far more than a virtual day of keys needs; an endless source stops here.
 constexpr std::size_t kLongestScriptBytes = 256u << 20;
@@ -92,11 +92,15 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--dir" || arg == "--shot" || arg == "--scale" || arg == "--trace" || arg == "--wav" ||
-        arg == "--after" || arg == "--start" || arg == "--free" || arg == "--gif" || arg == "--gif-seconds") {
+        arg == "--after" || arg == "--start" || arg == "--free" || arg == "--gif" || arg == "--gif-seconds" ||
+        arg == "--shots") {
       const char* v = value();
       if (!v) return usage();
       const std::string_view text = v;
-      if (arg == "--gif") {
+      if (arg == "--shots") {
+        if (text.empty()) return refuse("--shots needs a folder");
+        options.shots = v;
+      } else if (arg == "--gif") {
         if (text.empty()) return refuse("--gif needs a file name");
         gifFile = v;
       } else if (arg == "--gif-seconds") {
@@ -166,6 +170,10 @@ int main(int argc, char** argv) {
   options.script = std::move(*script);
   options.dir = fs::absolute(options.dir, ec);
   if (options.shot) options.shot = fs::absolute(*options.shot, ec);
+  if (options.shots) {
+    if (!fs::is_directory(*options.shots, ec)) return refuse("--shots " + options.shots->string() + ": no such folder");
+    options.shots = fs::absolute(*options.shots, ec);
+  }
   if (options.trace) options.trace = fs::absolute(*options.trace, ec);
   if (options.wav) options.wav = fs::absolute(*options.wav, ec);
   std::optional<brindell::ReplayGif> gif;

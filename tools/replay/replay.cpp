@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "app/brindell.h"
+#include "platform/host/common/journal.h"
 #include "platform/host/common/screenshot.h"
+#include "platform/host/common/script.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/output_file.h"
 #include "platform/host_relay.h"
+#include "platform/output_file.h"
 #include "platform/png/png_writer.h"
-#include "script.h"
 #include "sound_record.h"
 
 namespace brindell {
@@ -89,15 +91,47 @@ class ScreenWatch final : public HostRelay {
   std::int64_t at_ = 0;
 };
 
+// The window saves its screenshots at twice the 640 x 480 frame.
+constexpr int kWindowShotScale = 2;
+
+// A journal's file results, handed back in order; the program must ask for
+// the same operations the window's did.
+struct JournalFiles final : Inputs {
+  std::deque<FileResult> results;
+  void key(std::int64_t, std::string_view) override {}
+  void file(std::int64_t, const FileResult&) override {}
+  std::optional<FileResult> recorded(FileResult::Op op) override {
+    if (results.empty() || results.front().op != op)
+      throw JournalMismatch("the program asks the files for what the journal does not hold at that point");
+    FileResult r = std::move(results.front());
+    results.pop_front();
+    return r;
+  }
+};
+
 }  // namespace
 
 int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors) {
   // The whole script is read once to refuse a malformed one before the run,
   // then again as the run goes, a batch of events at a time.
+  // A journal gives the time of day it started at, and what the files held:
+  // it replays from those, never from the disk.
   std::int64_t scriptEnd = 0;
+  const bool journal = options.script.starts_with(kJournalHeader);
+  if (journal)
+    if (const auto fault = journalFault(options.script)) {
+      errors << options.scriptName << ": not a journal that can be replayed: " << *fault << "\n";
+      return 2;
+    }
+  double startTimeOfDay = options.startTimeOfDay;
+  JournalFiles files;
   {
     ScriptReader check(options.script);
-    for (ScriptEvent e; check.next(e);) scriptEnd = e.at;
+    for (ScriptEvent e; check.next(e);) {
+      scriptEnd = e.at;
+      if (e.kind == ScriptEvent::Kind::Start) startTimeOfDay = e.timeOfDay;
+      if (e.kind == ScriptEvent::Kind::File) files.results.push_back(std::move(e.file));
+    }
     if (const auto& error = check.error()) {
       errors << options.scriptName << ":" << error->line << ": " << error->message << "\n";
       return 2;
@@ -112,7 +146,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     return 2;
   }
 
-  HeadlessHost host(options.startTimeOfDay);
+  HeadlessHost host(startTimeOfDay);
   host.echoTerminal(&out);
   // Only the trace reads the record of the music; a long run without one keeps none.
   host.recordMusic(options.trace.has_value());
@@ -132,6 +166,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   ScreenWatch watch(heard, options);
   Machine machine(options.watch ? static_cast<Host&>(watch) : heard, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
+  if (journal) machine.setInputs(&files);
   ScriptReader reader(options.script);
   host.whenKeysRunOut([&] {
     constexpr int kBatch = 4096;
@@ -139,11 +174,21 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     for (ScriptEvent e; n < kBatch && reader.next(e); ++n) {
       switch (e.kind) {
         case ScriptEvent::Kind::Key: host.pressAt(e.at, std::move(e.value)); break;
-        case ScriptEvent::Kind::Shot:
-          host.at(e.at, [&machine, &errors, &ok, &options, file = std::filesystem::absolute(e.value)] {
-            ok = writeShot(machine.screen(), file, options.scale, errors) && ok;
+        case ScriptEvent::Kind::Shot: {
+          // A journal's shots are the window's screenshots: at its size, and
+          // only where --shots asks for them again.
+          if (journal && !options.shots) break;
+          const std::filesystem::path name = e.value;
+          const std::filesystem::path file =
+              options.shots ? *options.shots / name.filename() : std::filesystem::absolute(name);
+          const int scale = journal ? kWindowShotScale : options.scale;
+          host.at(e.at, [&machine, &errors, &ok, scale, file] {
+            ok = writeShot(machine.screen(), file, scale, errors) && ok;
           });
           break;
+        }
+        case ScriptEvent::Kind::Start:
+        case ScriptEvent::Kind::File: break;
         case ScriptEvent::Kind::End:
           host.at(e.at, [] {});
           watch.from(e.at + options.afterMicros);
@@ -159,7 +204,10 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   try {
     status = brindellMain(machine, options.dataFolder);
     ending = "end " + std::to_string(status);
-  } catch (const RunStopped&) { ending = "stopped"; }
+  } catch (const RunStopped&) { ending = "stopped"; } catch (const JournalMismatch& mismatch) {
+    errors << options.scriptName << ": the journal does not replay: " << mismatch.what() << "\n";
+    return 2;
+  }
   const std::int64_t endMs = machine.elapsed() / 1000;
   if (options.shot) ok = writeShot(machine.screen(), *options.shot, options.scale, errors) && ok;
   if (options.trace) ok = writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending, errors) && ok;

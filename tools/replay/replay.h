@@ -16,6 +16,9 @@ struct ReplayOptions {
   std::filesystem::path dir = std::filesystem::current_path();
   std::filesystem::path dataFolder;  // the installed data, when dir holds none
   std::optional<std::filesystem::path> shot;
+  // Where the script's shots go, under their own names; a journal's
+  // screenshots are written again only there, as the window saved them.
+  std::optional<std::filesystem::path> shots;
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> wav;
   // 0: the exact 640 x 350 screen, its palette the 16 colours. N: the

@@ -55,6 +55,13 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
   return all.back();
 }
 
+std::optional<std::string> journalFault(std::string_view text) {
+  if (!text.starts_with(kJournalHeader)) return "it does not begin as a journal does";
+  if (!text.ends_with("\n")) return "it is cut short: its last line is not whole";
+  if (text.find("\nstart ") == std::string_view::npos) return "it does not say when the session started";
+  return std::nullopt;
+}
+
 std::string scriptQuoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -142,6 +149,32 @@ std::unique_ptr<JournalWriter> JournalWriter::open(const fs::path& folder, const
     return journal;
   }
   return nullptr;
+}
+
+std::unique_ptr<JournalWriter> JournalWriter::rewrite(std::unique_ptr<JournalWriter> journal,
+                                                      std::vector<std::string> lines) {
+  if (!journal) return nullptr;
+  const fs::path path = journal->path_;
+  journal.reset();
+  // Written beside it and renamed over it, so a crash leaves one or the other.
+  fs::path scratch = path;
+  scratch += ".rewrite";
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w");
+  if (!file) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<JournalWriter> again(new JournalWriter(path, file));
+  for (std::string& line : lines) again->write(std::move(line));
+  std::error_code ec;
+  fs::rename(scratch, path, ec);
+  if (ec) {
+    fs::remove(scratch, ec);
+    return nullptr;
+  }
+  return again;
 }
 
 JournalWriter::~JournalWriter() { std::fclose(file_); }

@@ -25,6 +25,10 @@ std::filesystem::path journalFolder(const Environment& env);
 // The newest journal there, if any.
 std::optional<std::filesystem::path> newestJournal(const std::filesystem::path& folder);
 
+// Why a text cannot be a whole journal (no header, no start, cut short in a
+// line), or nullopt when it may be one.
+std::optional<std::string> journalFault(std::string_view text);
+
 // The lines a journal is written in.
 std::string scriptQuoted(std::string_view text);
 std::string keyToken(std::string_view key);
@@ -42,6 +46,9 @@ class JournalWriter final : public Inputs {
   // nullptr when it cannot be written.
   static std::unique_ptr<JournalWriter> open(const std::filesystem::path& folder, const std::tm& start,
                                              std::vector<std::string> lines);
+  // The same journal, its lines replaced by `lines` at once (an undo or a
+  // redo), going on from them; nullptr when it cannot be written.
+  static std::unique_ptr<JournalWriter> rewrite(std::unique_ptr<JournalWriter> journal, std::vector<std::string> lines);
   ~JournalWriter() override;
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;

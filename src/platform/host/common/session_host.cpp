@@ -38,8 +38,6 @@ SessionHost::SessionHost(Host& live, ParsedJournal replay, std::unique_ptr<Journ
     else if (e.kind == JournalEvent::Kind::File) files_.push_back(std::move(e.file));
     replayEnd_ = std::max(replayEnd_, e.at);
   }
-  // Keys of an earlier session count as acted on: undo may take them back.
-  for (const JournalEvent& k : keys_) lastActed_ = k.line;
 }
 
 SessionHost::~SessionHost() = default;
@@ -79,6 +77,7 @@ void SessionHost::goLive(std::int64_t t) {
 }
 
 void SessionHost::present(const Screen& screen) {
+  screen_ = &screen;
   if (screen.generation() != shownGeneration_) {
     shownGeneration_ = screen.generation();
     if (lastKey_) lastActed_ = lastKey_;

@@ -26,7 +26,7 @@ struct JournalEvent {
   enum class Kind { Key, File, Shot } kind;
   std::int64_t at;
   std::size_t line;  // where it stands in the journal's lines
-  std::string key;  // Key: the key's text; Shot: the picture's name
+  std::string key;   // Key: the key's text; Shot: the picture's name
   FileResult file;
 };
 struct ParsedJournal {
@@ -40,12 +40,6 @@ struct ParsedJournal {
 struct Rewind {
   std::vector<std::string> lines;
   std::string note;  // for the title
-};
-
-// A journal that does not replay: its file operations are not the ones the
-// program asks for.
-struct JournalMismatch : std::runtime_error {
-  using std::runtime_error::runtime_error;
 };
 
 class SessionHost final : public Host, public Inputs {
@@ -63,6 +57,9 @@ class SessionHost final : public Host, public Inputs {
 
   bool replaying() const { return replaying_; }
   JournalWriter* journal() { return journal_.get(); }
+  std::unique_ptr<JournalWriter> releaseJournal() { return std::move(journal_); }
+  // The screen as last shown, if it has been.
+  const Screen* screen() const { return screen_; }
   // The line index of the last key the program did something about (drew
   // or played after it), and of every key; for undo.
   std::optional<std::size_t> lastActedKeyLine() const { return lastActed_; }
@@ -106,6 +103,7 @@ class SessionHost final : public Host, public Inputs {
   std::atomic<std::int64_t> offset_{0};  // live host time minus emulated time
   std::unique_ptr<ShiftedPull> pull_;
   std::uint64_t shownGeneration_ = 0;
+  const Screen* screen_ = nullptr;
   std::optional<std::size_t> lastKey_, lastActed_;
   std::optional<std::size_t> delivering_;  // the replayed key being handed over
 };

@@ -1,5 +1,8 @@
 #pragma once
-// Key scripts for the replay tool: keys, waits and shots on a timeline.
+// Key scripts: keys, waits and shots on a timeline, for the replay tool. A
+// session journal is a key script too: it gives the time of day the session
+// started at, each key at its moment ("at MS", with "gap 0"), and what each
+// file and folder operation found, so that it replays without the disk.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,12 +11,16 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/inputs.h"
+
 namespace brindell {
 
 struct ScriptEvent {
-  enum class Kind { Key, Shot, End } kind;
-  std::int64_t at;    // virtual microseconds from the start
-  std::string value;  // the key text, or the shot's file name
+  enum class Kind { Key, Shot, End, Start, File } kind;
+  std::int64_t at;       // virtual microseconds from the start
+  std::string value;     // the key text, or the shot's file name
+  double timeOfDay = 0;  // Start: seconds since midnight at time 0
+  FileResult file{};     // File: what an operation found
 };
 
 struct ScriptError {
@@ -53,7 +60,13 @@ class ScriptReader {
   bool named(ScriptEvent& event);
   bool word(ScriptEvent& event, bool& produced);
   bool number(std::string_view what, std::int64_t& ms);
-  bool nextWord();  // into word_
+  bool moment();
+  bool start(ScriptEvent& event);
+  bool fileResult(ScriptEvent& event, FileResult::Op op);
+  bool integer(std::string_view what, std::uintmax_t& value);
+  bool text(std::string& out);  // a quoted text on the line, escapes and all
+  bool anotherText();           // whether a quoted text follows on the line
+  bool nextWord();              // into word_
   void press(ScriptEvent& event, std::string key);
 
   std::string_view text_;  // what is left of the text, or of the piece read

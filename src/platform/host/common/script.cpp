@@ -1,0 +1,322 @@
+#include "platform/host/common/script.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/keys.h"
+
+namespace brindell {
+
+namespace {
+
+constexpr std::int64_t kLongestMicros = kLongestScriptMs * 1000;
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+std::string tooLong() { return "a word or key name is longer than " + std::to_string(kLongestToken) + " characters"; }
+
+bool isBlank(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
+
+}  // namespace
+
+bool ScriptReader::next(ScriptEvent& event) {
+  if (ended_ || error_) return false;
+  // Token after token until one makes an event: a wait, a gap or a quoted
+  // text's closing quote makes none. A loop, never a call per token, so a
+  // script of any number of them needs no more stack than one.
+  for (;;) {
+    bool produced = false;
+    char c = 0;
+    if (quotedLine_) {
+      // Inside a quoted text every character is a key of its own.
+      if (!quoted(event, produced)) return false;
+    } else if (!skipSpace()) {
+      ended_ = true;
+      event = {ScriptEvent::Kind::End, now_, {}};
+      return true;
+    } else if (peek(c) && c == '"') {
+      take();
+      quotedLine_ = line_;
+    } else if (c == '<') {
+      if (!named(event)) return false;
+      produced = true;
+    } else if (!word(event, produced)) {
+      return false;
+    }
+    if (produced) return true;
+  }
+}
+
+bool ScriptReader::peek(char& c) {
+  if (text_.empty()) {
+    if (!source_) return false;
+    piece_.resize(kPieceBytes);
+    piece_.resize(source_(piece_.data(), piece_.size()));
+    text_ = piece_;
+    if (text_.empty()) {
+      source_ = nullptr;
+      return false;
+    }
+  }
+  c = text_.front();
+  return true;
+}
+
+// Skips blanks, line ends and comments; false at the end of the text.
+bool ScriptReader::skipSpace() {
+  for (char c = 0; peek(c);) {
+    if (c == '#') {
+      while (peek(c) && c != '\n') take();
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      if (c == '\n') ++line_;
+      take();
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ScriptReader::fail(std::string message) {
+  error_ = ScriptError{line_, std::move(message)};
+  return false;
+}
+
+// Time only moves forward, and never past the script's last moment.
+bool ScriptReader::advance(std::int64_t micros) {
+  if (micros > kLongestMicros - now_) return fail("the script runs past a virtual day");
+  now_ += micros;
+  return true;
+}
+
+void ScriptReader::press(ScriptEvent& event, std::string key) {
+  event = {ScriptEvent::Kind::Key, now_, std::move(key)};
+}
+
+bool ScriptReader::quoted(ScriptEvent& event, bool& produced) {
+  char c = 0;
+  if (!peek(c)) {
+    line_ = quotedLine_;
+    return fail("a quoted text is not closed");
+  }
+  take();
+  if (c == '"') {
+    quotedLine_ = 0;
+    return true;
+  }
+  if (c == '\n') return fail("a quoted text must end on its line");
+  if (c == '\\') {
+    if (!peek(c) || (c != '"' && c != '\\')) return fail("only \\\" and \\\\ may follow a backslash");
+    take();
+  }
+  press(event, std::string(1, c));
+  produced = true;
+  return advance(gap_);
+}
+
+bool ScriptReader::named(ScriptEvent& event) {
+  take();  // the '<'
+  word_.clear();
+  for (char c = 0;;) {
+    if (!peek(c) || c == '\n') return fail("'<' without '>'");
+    take();
+    if (c == '>') break;
+    if (word_.size() == kLongestToken) return fail(tooLong());
+    word_ += c;
+  }
+  if (const auto text = namedKeyText(word_)) {
+    press(event, *text);
+    return advance(gap_);
+  }
+  // Keys without a name, as a journal writes them: <code N> for an extended
+  // key's scan code, <char N> for any other character.
+  for (const auto& [prefix, extended] : {std::pair{std::string_view("code "), true}, {"char ", false}}) {
+    if (!word_.starts_with(prefix)) continue;
+    unsigned value = 0;
+    const std::string_view digits = std::string_view(word_).substr(prefix.size());
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || value > 255) break;
+    press(event, extended ? extendedKey(static_cast<int>(value)) : std::string(1, static_cast<char>(value)));
+    return advance(gap_);
+  }
+  return fail("unknown key <" + word_ + ">");
+}
+
+void ScriptReader::skipBlanks() {
+  for (char c = 0; peek(c) && isBlank(c);) take();
+}
+
+bool ScriptReader::nextWord() {
+  word_.clear();
+  for (char c = 0; peek(c) && !std::isspace(static_cast<unsigned char>(c)); take()) {
+    if (word_.size() == kLongestToken) return fail(tooLong());
+    word_ += c;
+  }
+  return true;
+}
+
+bool ScriptReader::number(std::string_view what, std::int64_t& ms) {
+  skipBlanks();
+  if (!nextWord()) return false;
+  const std::string_view w = word_;
+  const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), ms);
+  if (w.empty() || ec == std::errc::invalid_argument || ptr != w.data() + w.size() || ms < 0)
+    return fail(std::string(what) + " needs a number of milliseconds");
+  if (ec == std::errc::result_out_of_range || ms > kLongestScriptMs)
+    return fail(std::string(what) + " is longer than a virtual day (" + std::to_string(kLongestScriptMs) + " ms)");
+  return true;
+}
+
+// The word is read before what follows it, which takes its place in word_.
+bool ScriptReader::word(ScriptEvent& event, bool& produced) {
+  if (!nextWord()) return false;
+  std::int64_t ms = 0;
+  if (word_ == "wait") return number("wait", ms) && advance(ms * 1000);
+  if (word_ == "gap") {
+    if (!number("gap", ms)) return false;
+    gap_ = ms * 1000;
+    return true;
+  }
+  if (word_ == "at") return moment();
+  if (word_ == "start") {
+    produced = true;
+    return start(event);
+  }
+  for (const auto& [name, op] : {std::pair{std::string_view("load"), FileResult::Op::Load},
+                                 {"save", FileResult::Op::Save},
+                                 {"list", FileResult::Op::List},
+                                 {"folder", FileResult::Op::Folder},
+                                 {"free", FileResult::Op::Free}}) {
+    if (word_ != name) continue;
+    produced = true;
+    return fileResult(event, op);
+  }
+  if (word_ == "shot") {
+    skipBlanks();
+    if (!nextWord()) return false;
+    if (word_.empty()) return fail("shot needs a file name");
+    event = {ScriptEvent::Kind::Shot, now_, word_};
+    produced = true;
+    return true;
+  }
+  return fail("unknown token '" + word_ + "'");
+}
+
+// "at MS" or "at MS.UUU": the moment from which what follows happens.
+bool ScriptReader::moment() {
+  skipBlanks();
+  if (!nextWord()) return false;
+  const std::string w = word_;
+  const std::size_t dot = w.find('.');
+  std::int64_t ms = 0, micros = 0;
+  const std::string_view whole = std::string_view(w).substr(0, dot);
+  const auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), ms);
+  bool ok =
+      !whole.empty() && ec == std::errc() && end == whole.data() + whole.size() && ms >= 0 && ms <= kLongestScriptMs;
+  if (ok && dot != std::string::npos) {
+    const std::string_view part = std::string_view(w).substr(dot + 1);
+    const auto [pend, pec] = std::from_chars(part.data(), part.data() + part.size(), micros);
+    ok = part.size() == 3 && pec == std::errc() && pend == part.data() + part.size();
+  }
+  if (!ok) return fail("at needs a moment in milliseconds (MS or MS.UUU)");
+  const std::int64_t t = ms * 1000 + micros;
+  if (t < now_) return fail("at goes back in time");
+  return advance(t - now_);
+}
+
+bool ScriptReader::start(ScriptEvent& event) {
+  skipBlanks();
+  if (!nextWord()) return false;
+  char* end = nullptr;
+  const double seconds = std::strtod(word_.c_str(), &end);
+  if (word_.empty() || *end || !(seconds >= 0 && seconds < 86400)) return fail("start needs a time of day in seconds");
+  event = {ScriptEvent::Kind::Start, now_, {}, seconds, {}};
+  return true;
+}
+
+bool ScriptReader::integer(std::string_view what, std::uintmax_t& value) {
+  skipBlanks();
+  if (!nextWord()) return false;
+  const auto [end, ec] = std::from_chars(word_.data(), word_.data() + word_.size(), value);
+  if (word_.empty() || ec != std::errc() || end != word_.data() + word_.size())
+    return fail(std::string(what) + " needs a number");
+  return true;
+}
+
+bool ScriptReader::anotherText() {
+  skipBlanks();
+  char c = 0;
+  return peek(c) && c == '"';
+}
+
+bool ScriptReader::text(std::string& out) {
+  if (!anotherText()) return fail("a quoted text is missing");
+  take();
+  out.clear();
+  for (char c = 0;;) {
+    if (!peek(c) || c == '\n') return fail("a quoted text must end on its line");
+    take();
+    if (c == '"') return true;
+    if (c == '\\') {
+      if (!peek(c) || (c != '"' && c != '\\')) return fail("only \\\" and \\\\ may follow a backslash");
+      take();
+    }
+    if (out.size() == kLongestToken) return fail(tooLong());
+    out += c;
+  }
+}
+
+// What a file or folder operation found, as a journal writes it: the error
+// number (0 for none), then what the operation gave.
+bool ScriptReader::fileResult(ScriptEvent& event, FileResult::Op op) {
+  const std::string what(op == FileResult::Op::Load     ? "load"
+                         : op == FileResult::Op::Save   ? "save"
+                         : op == FileResult::Op::List   ? "list"
+                         : op == FileResult::Op::Folder ? "folder"
+                                                        : "free");
+  FileResult r;
+  r.op = op;
+  std::uintmax_t error = 0;
+  if (!integer(what, error)) return false;
+  if (error > 255) return fail(what + ": no such error number");
+  r.error = static_cast<int>(error);
+  switch (op) {
+    case FileResult::Op::Load: {
+      if (r.error != 0) break;
+      skipBlanks();
+      if (!nextWord()) return false;
+      if (word_ == "-") break;
+      if (word_.empty() || word_.size() % 2 != 0) return fail("load needs the bytes it read, in hex");
+      for (std::size_t i = 0; i < word_.size(); i += 2) {
+        unsigned byte = 0;
+        const auto [end, ec] = std::from_chars(word_.data() + i, word_.data() + i + 2, byte, 16);
+        if (ec != std::errc() || end != word_.data() + i + 2) return fail("load needs the bytes it read, in hex");
+        r.payload.push_back(static_cast<unsigned char>(byte));
+      }
+      break;
+    }
+    case FileResult::Op::Save: break;
+    case FileResult::Op::List:
+      if (!integer("list", r.freeBytes) || !text(r.folder)) return false;
+      while (anotherText()) {
+        std::string name;
+        if (!text(name)) return false;
+        const bool folder = name.ends_with("/");
+        if (folder) name.pop_back();
+        r.entries.push_back({std::move(name), folder});
+      }
+      break;
+    case FileResult::Op::Folder:
+      if (r.error == 0 && !text(r.folder)) return false;
+      break;
+    case FileResult::Op::Free:
+      if (r.error == 0 && !integer("free", r.freeBytes)) return false;
+      break;
+  }
+  event = {ScriptEvent::Kind::File, now_, {}, 0, std::move(r)};
+  return true;
+}
+
+}  // namespace brindell
