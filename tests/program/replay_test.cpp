@@ -15,6 +15,7 @@
 #include "replay.h"
 #include "support/file_size_limit.h"
 #include "support/rig.h"
+#include "support/shot_reader.h"
 
 namespace brindell::testing {
 namespace {
@@ -197,25 +198,7 @@ TEST(ReplayScript, AWordOrKeyNameIsCappedSoASourceWithoutEndStops) {
   }
 }
 
-// Reads a shot back as colour numbers.
-std::vector<int> readShot(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<int> out;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    int found = -1;
-    for (int c = 0; c < 16; ++c)
-      if (kPalette[static_cast<std::size_t>(c)].r == rgb[i] && kPalette[static_cast<std::size_t>(c)].g == rgb[i + 1] &&
-          kPalette[static_cast<std::size_t>(c)].b == rgb[i + 2])
-        found = c;
-    out.push_back(found);
-  }
-  return out;
-}
+
 
 struct ReplayRun {
   fs::path dir = freshFolder();

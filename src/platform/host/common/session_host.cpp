@@ -78,10 +78,6 @@ void SessionHost::goLive(std::int64_t t) {
 
 void SessionHost::present(const Screen& screen) {
   screen_ = &screen;
-  if (screen.generation() != shownGeneration_) {
-    shownGeneration_ = screen.generation();
-    if (lastKey_) lastActed_ = lastKey_;
-  }
   if (replaying_) return;
   live_.present(screen);
   if (hooks_.savedShots && journal_)
@@ -95,18 +91,36 @@ int SessionHost::startAudio(AudioPull& pull) {
 }
 
 void SessionHost::musicPlayed(std::int64_t at, std::string_view music) {
-  if (lastKey_) lastActed_ = lastKey_;
+  playedSince_ = true;
   if (!replaying_) live_.musicPlayed(at, music);
 }
 
+// A key counts as acted on once the screen is not what it was as the key
+// came, or a sound has played since: a key the program passes over (or
+// answers by drawing the same again) does not.
+void SessionHost::settleLastKey() {
+  if (!lastKey_) return;
+  const bool drawn =
+      screen_ && !std::equal(beforeKey_.begin(), beforeKey_.end(), screen_->pixels().begin(), screen_->pixels().end());
+  if (drawn || playedSince_) lastActed_ = lastKey_;
+}
+
+std::optional<std::size_t> SessionHost::lastActedKeyLine() {
+  settleLastKey();
+  return lastActed_;
+}
+
 void SessionHost::key(std::int64_t at, std::string_view key) {
+  settleLastKey();
   if (replaying_) {
     lastKey_ = delivering_;
-    return;
+  } else if (journal_) {
+    journal_->key(at, key);
+    lastKey_ = journal_->lines().size() - 1;
   }
-  if (!journal_) return;
-  journal_->key(at, key);
-  lastKey_ = journal_->lines().size() - 1;
+  playedSince_ = false;
+  if (screen_) beforeKey_.assign(screen_->pixels().begin(), screen_->pixels().end());
+  else beforeKey_.clear();
 }
 
 void SessionHost::file(std::int64_t at, const FileResult& result) {

@@ -60,9 +60,9 @@ class SessionHost final : public Host, public Inputs {
   std::unique_ptr<JournalWriter> releaseJournal() { return std::move(journal_); }
   // The screen as last shown, if it has been.
   const Screen* screen() const { return screen_; }
-  // The line index of the last key the program did something about (drew
-  // or played after it), and of every key; for undo.
-  std::optional<std::size_t> lastActedKeyLine() const { return lastActed_; }
+  // The line index of the last key the program did something about (the
+  // screen changed or a sound played after it); for undo.
+  std::optional<std::size_t> lastActedKeyLine();
   // The emulated moment of the last meeting.
   std::int64_t lastMeeting() const { return lastMeeting_; }
 
@@ -104,7 +104,10 @@ class SessionHost final : public Host, public Inputs {
   std::unique_ptr<ShiftedPull> pull_;
   std::uint64_t shownGeneration_ = 0;
   const Screen* screen_ = nullptr;
+  void settleLastKey();
   std::optional<std::size_t> lastKey_, lastActed_;
+  std::vector<std::uint8_t> beforeKey_;  // the screen as the last key came
+  bool playedSince_ = false;
   std::optional<std::size_t> delivering_;  // the replayed key being handed over
 };
 
