@@ -219,4 +219,10 @@ void JournalWriter::shot(std::int64_t at, std::string_view name) {
 
 void JournalWriter::reached(std::int64_t at) { moment(at); }
 
+bool JournalWriter::holdsNothing() const {
+  return std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) {
+    return l.starts_with("#") || l.starts_with("gap ") || l.starts_with("start ") || l.starts_with("at ");
+  });
+}
+
 }  // namespace brindell

@@ -60,6 +60,8 @@ class JournalWriter final : public Inputs {
   void reached(std::int64_t at);
 
   const std::filesystem::path& path() const { return path_; }
+  // Nothing went into the session but its start: no key, file or shot.
+  bool holdsNothing() const;
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:

@@ -27,12 +27,19 @@ std::string describeKey(const std::string& line, const Screen* screen) {
   return key;
 }
 
+bool isKeyLine(const std::string& line) { return line.starts_with("\"") || line.starts_with("<"); }
+
+// Keys, not screenshots or moments: a screenshot after an undo keeps the redo.
+std::size_t keyCount(const std::vector<std::string>& lines) {
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), isKeyLine));
+}
+
 }  // namespace
 
 Rewind SessionHistory::step(SessionHost& session, int step) {
   const std::vector<std::string>& now = session.journal()->lines();
   // A key pressed since an undo makes a new history: nothing to redo.
-  if (now.size() != undoneAt) undone.clear();
+  if (keyCount(now) != undoneAt) undone.clear();
   if (step < 0) {
     const auto key = session.lastActedKeyLine();
     if (!key || *key >= now.size()) return Rewind{{}, "nothing to undo"};
@@ -42,7 +49,7 @@ Rewind SessionHistory::step(SessionHost& session, int step) {
     taken.push_back("at " + std::to_string(session.lastMeeting() / 1000));
     const std::string note = "Undone: " + describeKey(now[*key], session.screen());
     undone.push_back(std::move(taken));
-    undoneAt = kept.size();
+    undoneAt = keyCount(kept);
     return Rewind{std::move(kept), note};
   }
   if (undone.empty()) return Rewind{{}, "nothing to redo"};
@@ -50,10 +57,9 @@ Rewind SessionHistory::step(SessionHost& session, int step) {
   const std::vector<std::string> back = std::move(undone.back());
   undone.pop_back();
   again.insert(again.end(), back.begin(), back.end());
-  const auto key = std::find_if(back.begin(), back.end(),
-                                [](const std::string& l) { return l.starts_with("\"") || l.starts_with("<"); });
+  const auto key = std::find_if(back.begin(), back.end(), isKeyLine);
   const std::string note = "Redone: " + (key != back.end() ? describeKey(*key, nullptr) : std::string("the last step"));
-  undoneAt = again.size();
+  undoneAt = keyCount(again);
   return Rewind{std::move(again), note};
 }
 
@@ -90,7 +96,7 @@ std::optional<ParsedJournal> parseJournal(const std::vector<std::string>& lines,
   for (std::size_t i = 0; i < lines.size() && event != parsed.events.end(); ++i) {
     while (event != parsed.events.end() && event->kind != JournalEvent::Kind::Key) ++event;
     if (event == parsed.events.end()) break;
-    if (lines[i].starts_with("\"") || lines[i].starts_with("<")) (event++)->line = i;
+    if (isKeyLine(lines[i])) (event++)->line = i;
   }
   return parsed;
 }

@@ -20,7 +20,7 @@ std::vector<std::string> freshJournal(double startTimeOfDay);
 struct SessionHistory {
   std::vector<std::string> lines;
   std::vector<std::vector<std::string>> undone;
-  std::size_t undoneAt = 0;  // the journal's length when undo or redo last changed it
+  std::size_t undoneAt = 0;  // the journal's keys when undo or redo last changed it
 
   // An undo (step < 0) or a redo: the journal to go on from and the title's
   // note, or no lines and a note when there is nothing to take or put back.
