@@ -141,7 +141,7 @@ std::unique_ptr<JournalWriter> JournalWriter::open(const fs::path& folder, const
     }
     std::unique_ptr<JournalWriter> journal(new JournalWriter(path, file));
     if (lines.empty()) lines = {std::string(kJournalHeader), "gap 0"};
-    for (std::string& line : lines) journal->write(std::move(line));
+    journal->writeAll(std::move(lines));
     // The newest are kept; this one is the newest of all.
     auto all = journalsIn(folder);
     for (std::size_t i = 0; i + kKept < all.size(); ++i)
@@ -167,7 +167,7 @@ std::unique_ptr<JournalWriter> JournalWriter::rewrite(std::unique_ptr<JournalWri
     return nullptr;
   }
   std::unique_ptr<JournalWriter> again(new JournalWriter(path, file));
-  for (std::string& line : lines) again->write(std::move(line));
+  again->writeAll(std::move(lines));
   std::error_code ec;
   fs::rename(scratch, path, ec);
   if (ec) {
@@ -178,6 +178,17 @@ std::unique_ptr<JournalWriter> JournalWriter::rewrite(std::unique_ptr<JournalWri
 }
 
 JournalWriter::~JournalWriter() { std::fclose(file_); }
+
+// The lines a journal begins with, on the disk at once.
+void JournalWriter::writeAll(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    lines_.push_back(std::move(line));
+  }
+  std::fflush(file_);
+  ::fdatasync(fileno(file_));
+}
 
 void JournalWriter::write(std::string line) {
   std::fputs(line.c_str(), file_);

@@ -68,6 +68,7 @@ class JournalWriter final : public Inputs {
   JournalWriter(std::filesystem::path path, std::FILE* file) : path_(std::move(path)), file_(file) {}
   void moment(std::int64_t at);
   void write(std::string line);
+  void writeAll(std::vector<std::string> lines);
 
   std::filesystem::path path_;
   std::FILE* file_;
