@@ -198,17 +198,20 @@ void JournalWriter::write(std::string line) {
   lines_.push_back(std::move(line));
 }
 
-// In milliseconds, with the microseconds when there are any.
-void JournalWriter::moment(std::int64_t at) {
-  if (at == last_) return;
-  last_ = at;
+std::string atLine(std::int64_t at) {
   std::string line = "at " + std::to_string(at / 1000);
   if (at % 1000 != 0) {
     char micros[8];
     std::snprintf(micros, sizeof micros, ".%03d", static_cast<int>(at % 1000));
     line += micros;
   }
-  write(std::move(line));
+  return line;
+}
+
+void JournalWriter::moment(std::int64_t at) {
+  if (at == last_) return;
+  last_ = at;
+  write(atLine(at));
 }
 
 void JournalWriter::key(std::int64_t at, std::string_view key) {

@@ -34,6 +34,8 @@ std::string scriptQuoted(std::string_view text);
 std::string keyToken(std::string_view key);
 std::string fileLine(const FileResult& result);
 std::string startLine(double timeOfDay);
+// "at MS", with ".UUU" when there are microseconds.
+std::string atLine(std::int64_t at);
 inline constexpr std::string_view kJournalHeader = "# brindell journal 1";
 
 class JournalWriter final : public Inputs {

@@ -46,16 +46,19 @@ Rewind SessionHistory::step(SessionHost& session, int step) {
     std::vector<std::string> kept(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(*key));
     std::vector<std::string> taken(now.begin() + static_cast<std::ptrdiff_t>(*key), now.end());
     // Redo comes back to where the session had got to.
-    taken.push_back("at " + std::to_string(session.lastMeeting() / 1000));
+    taken.push_back(atLine(session.lastMeeting()));
     const std::string note = "Undone: " + describeKey(now[*key], session.screen());
-    undone.push_back(std::move(taken));
+    undone.push_back({kept.size(), std::move(taken)});
     undoneAt = keyCount(kept);
     return Rewind{std::move(kept), note};
   }
   if (undone.empty()) return Rewind{{}, "nothing to redo"};
-  std::vector<std::string> again = now;
-  const std::vector<std::string> back = std::move(undone.back());
+  // The journal as it was before that undo: what it kept, then what it took.
+  // What came after the undo without a key (screenshots, time) goes.
+  const auto [keptLines, back] = std::move(undone.back());
   undone.pop_back();
+  std::vector<std::string> again(now.begin(),
+                                 now.begin() + static_cast<std::ptrdiff_t>(std::min(keptLines, now.size())));
   again.insert(again.end(), back.begin(), back.end());
   const auto key = std::find_if(back.begin(), back.end(), isKeyLine);
   const std::string note = "Redone: " + (key != back.end() ? describeKey(*key, nullptr) : std::string("the last step"));
