@@ -46,7 +46,7 @@ struct Session {
 
   // Runs the keys from after the title, then asks for an undo and a redo
   // of what it did, as Ctrl+Z and Ctrl+Y would.
-  void run(std::string_view keys, std::function<void(SessionHost&)> atEnd = {}) {
+  void run(std::string_view keys, const std::function<void(SessionHost&)>& atEnd = {}) {
     live.pressAt(10'000'000, std::string(1, keys.front()));
     live.type(keys.substr(1), 150'000);
     live.stopAfter(1'000'000);

@@ -34,9 +34,9 @@ SessionHost::SessionHost(Host& live, ParsedJournal replay, std::unique_ptr<Journ
       journal_(std::move(journal)),
       hooks_(std::move(hooks)) {
   for (JournalEvent& e : replay.events) {
+    replayEnd_ = std::max(replayEnd_, e.at);
     if (e.kind == JournalEvent::Kind::Key) keys_.push_back(std::move(e));
     else if (e.kind == JournalEvent::Kind::File) files_.push_back(std::move(e.file));
-    replayEnd_ = std::max(replayEnd_, e.at);
   }
 }
 
