@@ -176,15 +176,7 @@ Costs costs(const std::vector<music::Entry>& entries, int rate, std::size_t samp
 
 // The fundamental's level against a plain square's of the voice's level, in dB (Goertzel).
 double levelDb(std::span<const float> x, double hz, int rate) {
-  const double w = 2 * std::numbers::pi * hz / rate, c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (float v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  const double amplitude = 2 * std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / static_cast<double>(x.size());
-  return 20 * std::log10(amplitude / (4 / std::numbers::pi * SquareVoice::kSquareLevel));
+  return 20 * std::log10(testing::amplitudeAt(x, hz, rate) / (4 / std::numbers::pi * SquareVoice::kSquareLevel));
 }
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }

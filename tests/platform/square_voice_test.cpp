@@ -39,18 +39,6 @@ std::vector<int> carolPitches() {
   return {pitches.begin(), pitches.end()};
 }
 
-// Amplitude of one frequency (Goertzel).
-double amplitude(std::span<const float> x, double hz, int rate) {
-  const double w = 2 * std::numbers::pi * hz / rate, c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (float v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return 2 * std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / static_cast<double>(x.size());
-}
-
 TEST(SquareVoice, CarolNotesFoldBackNothingAudibleAndKeepTheSquaresLevel) {
   const std::vector<int> pitches = carolPitches();
   ASSERT_GE(pitches.size(), 3u);
@@ -65,7 +53,9 @@ TEST(SquareVoice, CarolNotesFoldBackNothingAudibleAndKeepTheSquaresLevel) {
       EXPECT_LT(alias.db, -80.0) << hz << " Hz at " << rate << ": " << alias.hz << " Hz";
       // As loud as the plain square of the same level: its fundamental is
       // 4/pi of the level.
-      EXPECT_NEAR(amplitude(steady, hz, rate) / (4 / std::numbers::pi * SquareVoice::kSquareLevel), 1.0, 0.005) << hz;
+      EXPECT_NEAR(testing::amplitudeAt(steady, hz, rate) / (4 / std::numbers::pi * SquareVoice::kSquareLevel), 1.0,
+                  0.005)
+          << hz;
       for (float x : steady) ASSERT_LE(std::abs(x), SquareVoice::kLevel) << hz;
     }
   }

@@ -94,4 +94,16 @@ class AliasMeter {
   double lobeBins_ = 0;
 };
 
+// The amplitude of one frequency in a stretch of samples (Goertzel).
+inline double amplitudeAt(std::span<const float> x, double hz, int rate) {
+  const double w = 2 * std::numbers::pi * hz / rate, c = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (float v : x) {
+    const double s0 = v + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return 2 * std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / static_cast<double>(x.size());
+}
+
 }  // namespace brindell::testing

@@ -11,6 +11,7 @@
 #include "platform/palette.h"
 #include "replay.h"
 #include "support/gif_reader.h"
+#include "support/replay_run.h"
 #include "support/rig.h"
 
 namespace brindell::testing {
@@ -28,24 +29,9 @@ constexpr const char* kShortShow = R"(wait 9500 gap 20
 "f" wait 300 "f" wait 300 "f" wait 300
 )";
 
-struct GifRun {
-  fs::path dir = freshFolder();
-  ReplayOptions options;
-  std::ostringstream out, errors;
-  GifRun() {
-    fs::copy_file(kDataFile, dir / "BRINDELL.DAT");
-    options.dir = dir;
-  }
-  ~GifRun() { fs::remove_all(dir); }
-  int go(std::string script) {
-    options.script = std::move(script);
-    return replay(options, out, errors);
-  }
-};
-
 // The replay's --shot at the end of a run --after `after`: its colour numbers.
 std::vector<std::uint8_t> shotAfter(std::int64_t after) {
-  GifRun run;
+  ReplayRun run{false};  // no trace
   run.options.afterMicros = after;
   run.options.shot = run.dir / "at.png";
   EXPECT_EQ(run.go(kShortShow), 0);
@@ -75,7 +61,7 @@ std::vector<std::uint8_t> fileBytes(const fs::path& file) {
 // to the seconds asked for.
 TEST(ReplayGif, FramesAreTheScreensAtTheirMomentsAndTheDelaysAddUpToTheSecondsAsked) {
   constexpr std::int64_t kAfter = 500 * kMs, kSeconds = 1'500 * kMs;
-  GifRun run;
+  ReplayRun run{false};  // no trace
   run.options.afterMicros = kAfter;
   ReplayGif gif(run.dir / "show.gif", 0, kSeconds);
   gif.watch(run.options);
@@ -111,7 +97,7 @@ TEST(ReplayGif, FramesAreTheScreensAtTheirMomentsAndTheDelaysAddUpToTheSecondsAs
 }
 
 TEST(ReplayGif, NothingToAnimateOrNowhereToWriteItIsSaidAndLeavesNoFile) {
-  GifRun ended;
+  ReplayRun ended{false};
   ReplayGif none(ended.dir / "none.gif", 1, 1'000 * kMs);
   none.watch(ended.options);
   EXPECT_EQ(ended.go("wait 10000 \"q\" wait 1000 \"x\""), 0);  // the program quits first
@@ -120,7 +106,7 @@ TEST(ReplayGif, NothingToAnimateOrNowhereToWriteItIsSaidAndLeavesNoFile) {
       << ended.errors.str();
   EXPECT_FALSE(fs::exists(ended.dir / "none.gif"));
 
-  GifRun run;
+  ReplayRun run{false};  // no trace
   run.options.afterMicros = 0;
   const fs::path file = run.dir / "missing" / "show.gif";
   ReplayGif gif(file, 1, 200 * kMs);

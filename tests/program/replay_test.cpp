@@ -14,6 +14,7 @@
 #include "platform/palette.h"
 #include "replay.h"
 #include "support/file_size_limit.h"
+#include "support/replay_run.h"
 #include "support/rig.h"
 #include "support/shot_reader.h"
 
@@ -197,26 +198,6 @@ TEST(ReplayScript, AWordOrKeyNameIsCappedSoASourceWithoutEndStops) {
     EXPECT_EQ(error.message, "a word or key name is longer than 4096 characters") << script.substr(0, 8);
   }
 }
-
-struct ReplayRun {
-  fs::path dir = freshFolder();
-  ReplayOptions options;
-  std::ostringstream out, errors;
-  ReplayRun() {
-    fs::copy_file(kDataFile, dir / "BRINDELL.DAT");
-    options.dir = dir;
-    options.trace = dir / "trace.txt";
-  }
-  ~ReplayRun() { fs::remove_all(dir); }
-  int go(std::string script) {
-    options.script = std::move(script);
-    return replay(options, out, errors);
-  }
-  std::string trace() {
-    std::ifstream in(*options.trace);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-};
 
 TEST(Replay, AShotOfTheTitleScreenHoldsItsColourNumbers) {
   ReplayRun run;

@@ -27,15 +27,6 @@ bool writeShot(const Screen& screen, const std::filesystem::path& file, int scal
   return false;
 }
 
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 bool writeTrace(const HeadlessHost& host, const std::filesystem::path& file, const std::string& ending,
                 std::ostream& errors) {
   struct Line {
@@ -43,7 +34,7 @@ bool writeTrace(const HeadlessHost& host, const std::filesystem::path& file, con
     std::string text;
   };
   std::vector<Line> lines;
-  for (const auto& p : host.played()) lines.push_back({p.at, "play " + quote(p.music)});
+  for (const auto& p : host.played()) lines.push_back({p.at, "play " + scriptQuoted(p.music)});
   char buffer[64];
   for (const auto& t : host.tones()) {
     const double ms = static_cast<double>(t.duration) / 1000.0;
