@@ -38,12 +38,9 @@ std::vector<std::string> session(HeadlessHost& live, const fs::path& dir, const 
   SessionHost host(live, std::move(*parsed), JournalWriter::open(dir / "state", {}, lines));
   Machine machine(host, dir);
   machine.setInputs(&host);
-  bool timed = false;
-  live.at(0, [&] {});  // keeps the run going until the live keys are done
   try {
     brindellMain(machine, {});
   } catch (const RunStopped&) {}
-  (void)timed;
   replaySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return host.journal()->lines();
 }

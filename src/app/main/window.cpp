@@ -2,8 +2,6 @@
 // is written down as a journal; --continue goes on from one, and undo and
 // redo start the program again from the journal without (or with again)
 // its last keys, replayed in a moment on the virtual clock.
-#include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +13,9 @@
 #include "platform/host/common/host_clock.h"
 #include "platform/host/common/journal.h"
 #include "platform/host/common/places.h"
-#include "platform/host/common/screen_text.h"
-#include "platform/host/common/script.h"
 #include "platform/host/common/session_history.h"
 #include "platform/host/common/session_host.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "platform/keys.h"
 #include "platform/program_end.h"
 
 namespace {

@@ -102,7 +102,6 @@ class SessionHost final : public Host, public Inputs {
   std::int64_t virtual_ = 0;
   std::atomic<std::int64_t> offset_{0};  // live host time minus emulated time
   std::unique_ptr<ShiftedPull> pull_;
-  std::uint64_t shownGeneration_ = 0;
   const Screen* screen_ = nullptr;
   void settleLastKey();
   std::optional<std::size_t> lastKey_, lastActed_;
