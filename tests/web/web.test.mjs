@@ -264,7 +264,11 @@ test('a layout saved in the page is listed and loads again after a reload', asyn
   const stored = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/layouts/WEB1.TRE'))));
   assert.deepEqual(stored, readFileSync(path.join(work, 'WEB1.TRE')));
 
+  // Reloaded, the page continues the session, its save replayed; a new
+  // tree starts at the title screen with the layout still kept.
   await page.reload();
+  await waitForScreen(page, 'after-save');
+  await page.click('#new-tree');
   await waitForScreen(page, 'start');
   assert.deepEqual(await listed(), ['WEB1.TRE']);
   await settle(load.slice(1));
@@ -459,7 +463,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   await download.saveAs(journal);
   const text = readFileSync(journal, 'utf8');
   assert.ok(text.startsWith('# brindell journal 1\n'), text.slice(0, 80));
-  const run = spawnSync(replayTool, ['--dir', work, '--after', '1', '--shot', 'downloaded.png', 'downloaded.journal'],
+  const run = spawnSync(replayTool, ['--dir', work, '--after', '0', '--shot', 'downloaded.png', 'downloaded.journal'],
     { cwd: work, timeout: 120_000 });
   assert.equal(run.status, 0, `brindell-replay: ${run.stderr}`);
   const native = colourNumbers(readFileSync(path.join(work, 'downloaded.png')));

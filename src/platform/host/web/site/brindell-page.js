@@ -67,7 +67,7 @@ var Module = (() => {
     wakeUp();
   }
   // The kinds of request, as web.cpp numbers them.
-  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
+  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5, DOWNLOAD = 6;
   function ask(request) {
     keys.push(request);
     wakeUp();
@@ -336,15 +336,17 @@ var Module = (() => {
   }
 
   document.getElementById('new-tree').addEventListener('click', () => { ask({ kind: NEW_TREE }); canvas.focus(); });
-  document.getElementById('download-tree').addEventListener('click', () => {
-    const url = URL.createObjectURL(new Blob([journal.text], { type: 'text/plain' }));
+  // The program hands the journal over with the moment it has reached, so
+  // the download replays to the screen as it is.
+  document.getElementById('download-tree').addEventListener('click', () => { ask({ kind: DOWNLOAD }); canvas.focus(); });
+  function download(last) {
+    const url = URL.createObjectURL(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }));
     const link = Object.assign(document.createElement('a'), { href: url, download: journalName() });
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
-    canvas.focus();
-  });
+  }
   // A journal is text of a few KB an hour; anything far larger is not one.
   const LARGEST_JOURNAL = 64 << 20;
   document.getElementById('open-tree').addEventListener('change', async (event) => {
@@ -378,6 +380,7 @@ var Module = (() => {
       saveJournal(false);
     },
     journal: () => journal.text,
+    download,
     note(text) {
       page.noted = text;
       say(text);
