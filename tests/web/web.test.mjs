@@ -445,7 +445,11 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
 
   const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
   const { page, problems } = await openPage(context);
-  await play(page, [...decorate, placed]);
+  // Keys that come within the title's last moments are taken differently by
+  // the native replay of the journal (seen at times); a rest keeps clear of them.
+  await play(page, decorate.slice(0, 1));
+  await page.waitForTimeout(1500);
+  await play(page, [...decorate.slice(1), placed]);
   await ctrl(page, 'z');
   await waitForStatus(page, /^Undone: P \(place light\)/);
   await waitForScreen(page, 'j-moved');

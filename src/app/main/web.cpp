@@ -7,10 +7,7 @@
 #include <emscripten.h>
 
 #include <cctype>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +45,8 @@ EM_JS(void, web_journal_begin, (int fresh), { Module.page.journalBegin(fresh !==
 EM_JS(void, web_journal_line, (const char* text, int size), {
   Module.page.journalLine(UTF8ToString(text, size));
 });
-// The journal to download, ending with the moment the session has reached.
-EM_JS(void, web_download, (const char* last, int size), { Module.page.download(UTF8ToString(last, size)); });
+// The moment the live session has reached, for a download to end at.
+EM_JS(void, web_moment, (double at), { Module.page.moment = at; });
 EM_JS(void, web_ended, (int status), { Module.page.ended(status); });
 // clang-format on
 
@@ -58,7 +55,7 @@ namespace {
 using namespace brindell;
 
 // The kinds of the page's requests, as brindell-page.js numbers them.
-enum Kind { kUndo = 1, kRedo = 2, kNewTree = 3, kOpen = 4, kOffered = 5, kDownload = 6 };
+enum Kind { kUndo = 1, kRedo = 2, kNewTree = 3, kOpen = 4, kOffered = 5 };
 
 struct Request {
   int kind;
@@ -146,6 +143,7 @@ int main() {
       SessionHost::Hooks hooks;
       hooks.rewind = [&](SessionHost& session) -> std::optional<Rewind> {
         before.reset();  // live: the journal replayed whole
+        web_moment(static_cast<double>(session.lastMeeting()));
         while (auto r = nextRequest()) {
           switch (r->kind) {
             case kUndo:
@@ -172,16 +170,6 @@ int main() {
               history = {};
               fresh = true;
               return Rewind{std::move(*lines), "Continuing " + r->name + "."};
-            }
-            case kDownload: {
-              // The moment is the download's own: written into the journal,
-              // it would count as a step and end what redo can put back.
-              const std::int64_t at = session.lastMeeting();
-              char line[48];
-              std::snprintf(line, sizeof line, "at %lld.%03d", static_cast<long long>(at / 1000),
-                            static_cast<int>(at % 1000));
-              web_download(line, static_cast<int>(std::strlen(line)));
-              break;
             }
             default: break;
           }

@@ -67,7 +67,7 @@ var Module = (() => {
     wakeUp();
   }
   // The kinds of request, as web.cpp numbers them.
-  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5, DOWNLOAD = 6;
+  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
   function ask(request) {
     keys.push(request);
     wakeUp();
@@ -336,17 +336,20 @@ var Module = (() => {
   }
 
   document.getElementById('new-tree').addEventListener('click', () => { ask({ kind: NEW_TREE }); canvas.focus(); });
-  // The program hands the journal over with the moment it has reached, so
-  // the download replays to the screen as it is.
-  document.getElementById('download-tree').addEventListener('click', () => { ask({ kind: DOWNLOAD }); canvas.focus(); });
-  function download(last) {
+  // The download ends at the moment the session has reached (the program
+  // tells it as it goes), so it replays to the screen as it is; that line is
+  // the download's own, or it would count as a step undo could take.
+  document.getElementById('download-tree').addEventListener('click', () => {
+    const at = Math.max(0, Math.floor(page.moment));
+    const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
     const url = URL.createObjectURL(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }));
     const link = Object.assign(document.createElement('a'), { href: url, download: journalName() });
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
-  }
+    canvas.focus();
+  });
   // A journal is text of a few KB an hour; anything far larger is not one.
   const LARGEST_JOURNAL = 64 << 20;
   document.getElementById('open-tree').addEventListener('change', async (event) => {
@@ -380,7 +383,7 @@ var Module = (() => {
       saveJournal(false);
     },
     journal: () => journal.text,
-    download,
+    moment: 0,
     note(text) {
       page.noted = text;
       say(text);
