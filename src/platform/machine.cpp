@@ -147,6 +147,17 @@ std::string Machine::inkey() {
   return key;
 }
 
+std::string Machine::waitForKey() {
+  for (;;) {
+    boundary();
+    spend(kSliceMicros);
+    if (keys_.empty()) continue;
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    if (!key.empty()) return key;  // an empty one is passed over, as inkey's loop would
+  }
+}
+
 void Machine::setF1Trap(Trap trap) {
   boundary();
   f1_.setTrap(trap);

@@ -97,6 +97,10 @@ class Machine final : public KeySink {
 
   // Keyboard: one key without waiting, empty when none.
   std::string inkey();
+  // Polls until a key comes and takes it: the very polls of a loop of
+  // inkey(), each its slice and its step boundary, without the loop's cost,
+  // so that a long session replays in a moment.
+  std::string waitForKey();
   // A typed line on the graphics screen: prints the prompt at the text
   // position and echoes the typing in the text colour, with a cursor cell.
   // Printable characters only, as many as fit on the row; Backspace erases

@@ -4,11 +4,6 @@
 
 namespace brindell {
 
-std::string readKey(Program& p) {
-  for (;;) {
-    std::string key = upperCase(p.machine.inkey());
-    if (!key.empty()) return key;
-  }
-}
+std::string readKey(Program& p) { return upperCase(p.machine.waitForKey()); }
 
 }  // namespace brindell

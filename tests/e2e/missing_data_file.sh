@@ -9,6 +9,7 @@ build=$1
 bin="$(cd "$build" && pwd)/brindell"
 [ -x "$bin" ] || { echo "skipped: $bin was not built"; exit 77; }
 dir=$(mktemp -d)
+export XDG_STATE_HOME="$dir/state"  # no journal in the home folder
 trap 'rm -rf "$dir"' EXIT
 # No display at all: had it tried to open a window, it would say so and the
 # output would differ.

@@ -56,10 +56,13 @@ expected_screen() {
     >"expected/$1.log" 2>&1 || fail "brindell-replay could not draw the $1 screen: $(cat "expected/$1.log")"
 }
 
-# Starts brindell, silent, with its screenshots going to Pictures/Brindell in
-# the work folder, and waits for its window to be shown: $pid, $w.
+# Starts brindell (with any arguments given), its sound going to SDL's dummy
+# device, its screenshots to Pictures/Brindell and its journals to
+# state/brindell in the work folder, and waits for its window to be shown:
+# $pid, $w.
 start_program() {
-  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$work/Pictures" "$build/brindell" >out.txt 2>err.txt &
+  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$work/Pictures" XDG_STATE_HOME="$work/state" \
+    "$build/brindell" "$@" >out.txt 2>err.txt &
   pid=$!
   local deadline=$(($(now_ms) + 30000))
   until w=$(xdotool search --onlyvisible --name '^Brindell$' 2>/dev/null | head -1) && [ -n "$w" ]; do

@@ -205,6 +205,9 @@ TEST(Journal, UndoTakesBackThePlacedLightAndRedoPutsItBack) {
   try {
     brindellMain(machine, {});
   } catch (const RunStopped&) {}
+  // A screenshot after the undo, later than all the undo took, must not
+  // stand in the redone journal's way.
+  again.journal()->shot(s.end + 60'000'000, "brindell-late.png");
   const Rewind redo = history.step(again, +1);
   EXPECT_EQ(redo.note, "Redone: P");
   const Replayed redone = replayJournal(s.dir, textOf(redo.lines));

@@ -198,8 +198,6 @@ TEST(ReplayScript, AWordOrKeyNameIsCappedSoASourceWithoutEndStops) {
   }
 }
 
-
-
 struct ReplayRun {
   fs::path dir = freshFolder();
   ReplayOptions options;

@@ -73,7 +73,8 @@ void SoundRecord::fadeOut() {
   pull_->render(buffer_.data(), length, kRate, from + Speaker::kFollowMicros);
   pcm_.clear();
   for (int i = 0; i < length; ++i) {
-    const float s = static_cast<float>(buffer_[static_cast<std::size_t>(i)] * SquareVoice::rampGain(length - 1 - i, length));
+    const float s =
+        static_cast<float>(buffer_[static_cast<std::size_t>(i)] * SquareVoice::rampGain(length - 1 - i, length));
     pcm_.push_back(pcm16(s));
   }
   while (!pcm_.empty() && pcm_.back() == 0) pcm_.pop_back();

@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  // A session that never got going (no window, no key) leaves no journal.
+  if (journal && journal->holdsNothing()) {
+    const fs::path empty = journal->path();
+    journal.reset();
+    fs::remove(empty, ec);
+  }
   if (status != 0) host.showFailure();
   return status;
 }

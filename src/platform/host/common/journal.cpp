@@ -141,7 +141,7 @@ std::unique_ptr<JournalWriter> JournalWriter::open(const fs::path& folder, const
     }
     std::unique_ptr<JournalWriter> journal(new JournalWriter(path, file));
     if (lines.empty()) lines = {std::string(kJournalHeader), "gap 0"};
-    for (std::string& line : lines) journal->write(std::move(line));
+    journal->writeAll(std::move(lines));
     // The newest are kept; this one is the newest of all.
     auto all = journalsIn(folder);
     for (std::size_t i = 0; i + kKept < all.size(); ++i)
@@ -167,7 +167,7 @@ std::unique_ptr<JournalWriter> JournalWriter::rewrite(std::unique_ptr<JournalWri
     return nullptr;
   }
   std::unique_ptr<JournalWriter> again(new JournalWriter(path, file));
-  for (std::string& line : lines) again->write(std::move(line));
+  again->writeAll(std::move(lines));
   std::error_code ec;
   fs::rename(scratch, path, ec);
   if (ec) {
@@ -188,6 +188,17 @@ JournalWriter::~JournalWriter() {
   if (file_) std::fclose(file_);
 }
 
+// The lines a journal begins with, on the disk at once.
+void JournalWriter::writeAll(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    lines_.push_back(std::move(line));
+  }
+  std::fflush(file_);
+  ::fdatasync(fileno(file_));
+}
+
 void JournalWriter::write(std::string line) {
   if (file_) {
     std::fputs(line.c_str(), file_);
@@ -199,17 +210,20 @@ void JournalWriter::write(std::string line) {
   lines_.push_back(std::move(line));
 }
 
-// In milliseconds, with the microseconds when there are any.
-void JournalWriter::moment(std::int64_t at) {
-  if (at == last_) return;
-  last_ = at;
+std::string atLine(std::int64_t at) {
   std::string line = "at " + std::to_string(at / 1000);
   if (at % 1000 != 0) {
     char micros[8];
     std::snprintf(micros, sizeof micros, ".%03d", static_cast<int>(at % 1000));
     line += micros;
   }
-  write(std::move(line));
+  return line;
+}
+
+void JournalWriter::moment(std::int64_t at) {
+  if (at == last_) return;
+  last_ = at;
+  write(atLine(at));
 }
 
 void JournalWriter::key(std::int64_t at, std::string_view key) {
@@ -230,5 +244,11 @@ void JournalWriter::shot(std::int64_t at, std::string_view name) {
 }
 
 void JournalWriter::reached(std::int64_t at) { moment(at); }
+
+bool JournalWriter::holdsNothing() const {
+  return std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) {
+    return l.starts_with("#") || l.starts_with("gap ") || l.starts_with("start ") || l.starts_with("at ");
+  });
+}
 
 }  // namespace brindell

@@ -35,6 +35,8 @@ std::string scriptQuoted(std::string_view text);
 std::string keyToken(std::string_view key);
 std::string fileLine(const FileResult& result);
 std::string startLine(double timeOfDay);
+// "at MS", with ".UUU" when there are microseconds.
+std::string atLine(std::int64_t at);
 inline constexpr std::string_view kJournalHeader = "# brindell journal 1";
 
 class JournalWriter final : public Inputs {
@@ -65,12 +67,15 @@ class JournalWriter final : public Inputs {
   void reached(std::int64_t at);
 
   const std::filesystem::path& path() const { return path_; }
+  // Nothing went into the session but its start: no key, file or shot.
+  bool holdsNothing() const;
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   JournalWriter(std::filesystem::path path, std::FILE* file) : path_(std::move(path)), file_(file) {}
   void moment(std::int64_t at);
   void write(std::string line);
+  void writeAll(std::vector<std::string> lines);
 
   std::filesystem::path path_;
   std::FILE* file_;

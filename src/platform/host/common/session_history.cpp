@@ -27,33 +27,42 @@ std::string describeKey(const std::string& line, const Screen* screen) {
   return key;
 }
 
+bool isKeyLine(const std::string& line) { return line.starts_with("\"") || line.starts_with("<"); }
+
+// Keys, not screenshots or moments: a screenshot after an undo keeps the redo.
+std::size_t keyCount(const std::vector<std::string>& lines) {
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), isKeyLine));
+}
+
 }  // namespace
 
 Rewind SessionHistory::step(SessionHost& session, int step) {
   const std::vector<std::string>& now = session.journal()->lines();
   // A key pressed since an undo makes a new history: nothing to redo.
-  if (now.size() != undoneAt) undone.clear();
+  if (keyCount(now) != undoneAt) undone.clear();
   if (step < 0) {
     const auto key = session.lastActedKeyLine();
     if (!key || *key >= now.size()) return Rewind{{}, "nothing to undo"};
     std::vector<std::string> kept(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(*key));
     std::vector<std::string> taken(now.begin() + static_cast<std::ptrdiff_t>(*key), now.end());
     // Redo comes back to where the session had got to.
-    taken.push_back("at " + std::to_string(session.lastMeeting() / 1000));
+    taken.push_back(atLine(session.lastMeeting()));
     const std::string note = "Undone: " + describeKey(now[*key], session.screen());
-    undone.push_back(std::move(taken));
-    undoneAt = kept.size();
+    undone.push_back({kept.size(), std::move(taken)});
+    undoneAt = keyCount(kept);
     return Rewind{std::move(kept), note};
   }
   if (undone.empty()) return Rewind{{}, "nothing to redo"};
-  std::vector<std::string> again = now;
-  const std::vector<std::string> back = std::move(undone.back());
+  // The journal as it was before that undo: what it kept, then what it took.
+  // What came after the undo without a key (screenshots, time) goes.
+  const auto [keptLines, back] = std::move(undone.back());
   undone.pop_back();
+  std::vector<std::string> again(now.begin(),
+                                 now.begin() + static_cast<std::ptrdiff_t>(std::min(keptLines, now.size())));
   again.insert(again.end(), back.begin(), back.end());
-  const auto key = std::find_if(back.begin(), back.end(),
-                                [](const std::string& l) { return l.starts_with("\"") || l.starts_with("<"); });
+  const auto key = std::find_if(back.begin(), back.end(), isKeyLine);
   const std::string note = "Redone: " + (key != back.end() ? describeKey(*key, nullptr) : std::string("the last step"));
-  undoneAt = again.size();
+  undoneAt = keyCount(again);
   return Rewind{std::move(again), note};
 }
 
@@ -90,7 +99,7 @@ std::optional<ParsedJournal> parseJournal(const std::vector<std::string>& lines,
   for (std::size_t i = 0; i < lines.size() && event != parsed.events.end(); ++i) {
     while (event != parsed.events.end() && event->kind != JournalEvent::Kind::Key) ++event;
     if (event == parsed.events.end()) break;
-    if (lines[i].starts_with("\"") || lines[i].starts_with("<")) (event++)->line = i;
+    if (isKeyLine(lines[i])) (event++)->line = i;
   }
   return parsed;
 }

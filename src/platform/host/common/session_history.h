@@ -5,6 +5,7 @@
 // took, while no other key has come since.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/common/session_host.h"
@@ -19,8 +20,9 @@ std::vector<std::string> freshJournal(double startTimeOfDay);
 
 struct SessionHistory {
   std::vector<std::string> lines;
-  std::vector<std::vector<std::string>> undone;
-  std::size_t undoneAt = 0;  // the journal's length when undo or redo last changed it
+  // What each undo took, newest last: how many lines it kept, and the rest.
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> undone;
+  std::size_t undoneAt = 0;  // the journal's keys when undo or redo last changed it
 
   // An undo (step < 0) or a redo: the journal to go on from and the title's
   // note, or no lines and a note when there is nothing to take or put back.

@@ -100,8 +100,12 @@ void SessionHost::musicPlayed(std::int64_t at, std::string_view music) {
 // answers by drawing the same again) does not.
 void SessionHost::settleLastKey() {
   if (!lastKey_) return;
-  const bool drawn =
-      screen_ && !std::equal(beforeKey_.begin(), beforeKey_.end(), screen_->pixels().begin(), screen_->pixels().end());
+  // Keys replayed long before the end are judged by whether anything was
+  // drawn at all, which is quicker than a look at every pixel.
+  const bool exact = !beforeKey_.empty();
+  const bool drawn = screen_ && (exact ? !std::equal(beforeKey_.begin(), beforeKey_.end(), screen_->pixels().begin(),
+                                                     screen_->pixels().end())
+                                       : screen_->generation() != generationAtKey_);
   if (drawn || playedSince_) lastActed_ = lastKey_;
 }
 
@@ -119,8 +123,10 @@ void SessionHost::key(std::int64_t at, std::string_view key) {
     lastKey_ = journal_->lines().size() - 1;
   }
   playedSince_ = false;
-  if (screen_) beforeKey_.assign(screen_->pixels().begin(), screen_->pixels().end());
-  else beforeKey_.clear();
+  beforeKey_.clear();
+  generationAtKey_ = screen_ ? screen_->generation() : 0;
+  if (screen_ && (!replaying_ || keys_.size() < kExactKeys))
+    beforeKey_.assign(screen_->pixels().begin(), screen_->pixels().end());
 }
 
 void SessionHost::file(std::int64_t at, const FileResult& result) {

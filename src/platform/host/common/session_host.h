@@ -106,7 +106,11 @@ class SessionHost final : public Host, public Inputs {
   const Screen* screen_ = nullptr;
   void settleLastKey();
   std::optional<std::size_t> lastKey_, lastActed_;
-  std::vector<std::uint8_t> beforeKey_;  // the screen as the last key came
+  // The screen as the last key came, for the last keys of a replay and the
+  // live ones; the others keep only its generation.
+  static constexpr std::size_t kExactKeys = 32;
+  std::vector<std::uint8_t> beforeKey_;
+  std::uint64_t generationAtKey_ = 0;
   bool playedSince_ = false;
   std::optional<std::size_t> delivering_;  // the replayed key being handed over
 };
