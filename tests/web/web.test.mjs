@@ -445,11 +445,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
 
   const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
   const { page, problems } = await openPage(context);
-  // Keys that come within the title's last moments are taken differently by
-  // the native replay of the journal (seen at times); a rest keeps clear of them.
-  await play(page, decorate.slice(0, 1));
-  await page.waitForTimeout(1500);
-  await play(page, [...decorate.slice(1), placed]);
+  await play(page, [...decorate, placed]);
   await ctrl(page, 'z');
   await waitForStatus(page, /^Undone: P \(place light\)/);
   await waitForScreen(page, 'j-moved');
@@ -467,12 +463,11 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   await download.saveAs(journal);
   const text = readFileSync(journal, 'utf8');
   assert.ok(text.startsWith('# brindell journal 1\n'), text.slice(0, 80));
-  // The native replay of a page's journal does not yet always come to the
-  // page's picture (the keys of the first stage are taken otherwise at
-  // times); that it replays at all is checked here, the picture not yet.
+  // The native replay of the page's journal comes to the page's picture.
   const run = spawnSync(replayTool, ['--dir', work, '--after', '0', '--shot', 'downloaded.png', 'downloaded.journal'],
     { cwd: work, timeout: 120_000 });
   assert.equal(run.status, 0, `brindell-replay: ${run.stderr}`);
+  assert.equal(differences(colourNumbers(readFileSync(path.join(work, 'downloaded.png'))).pixels, expected('j-two-lights').pixels).count, 0);
 
   // What is not a journal is refused whole: the tree stays as it is.
   const open = (name, buffer) => page.setInputFiles('#open-tree', { name, mimeType: 'text/plain', buffer });

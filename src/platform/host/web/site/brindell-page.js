@@ -445,9 +445,17 @@ var Module = (() => {
       const frames = 1024;
       const buffer = Module._malloc(frames * 4);
       audioBuffer = buffer;
-      audioNode = audio.createScriptProcessor(frames, 0, 1);
-      audioNode.onaudioprocess = (event) => {
+      const node = audio.createScriptProcessor(frames, 0, 1);
+      audioNode = node;
+      node.onaudioprocess = (event) => {
         const out = event.outputBuffer.getChannelData(0);
+        // A node's events already queued as the program restarted still
+        // come after its stop: its buffer is freed by then, and may hold
+        // anything of the next program's.
+        if (audioNode !== node) {
+          out.fill(0);
+          return;
+        }
         Module._brindell_web_render(host, buffer, out.length);
         out.set(Module.HEAPF32.subarray(buffer >> 2, (buffer >> 2) + out.length));
       };
@@ -455,7 +463,10 @@ var Module = (() => {
       return audio.sampleRate;
     },
     stopAudio() {
-      if (audioNode) audioNode.disconnect();
+      if (audioNode) {
+        audioNode.onaudioprocess = null;
+        audioNode.disconnect();
+      }
       if (audioBuffer) Module._free(audioBuffer);
       audioNode = audioBuffer = null;
     },
