@@ -275,5 +275,27 @@ TEST(Journal, ItsLinesReadBackAsTheEventsTheyRecord) {
   EXPECT_EQ(events[events.size() - 2].value, "brindell-20261218-120000.png");
 }
 
+// The web page keeps its journal itself: a journal with a sink hands it
+// every line, the first ones included, as they are written, and parses back.
+TEST(Journal, AJournalWithASinkHandsOverEachLineAsItIsWritten) {
+  std::vector<std::string> handed;
+  auto journal = JournalWriter::toSink([&](const std::string& line) { handed.push_back(line); }, freshJournal(43200));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(handed.size(), 3u);
+  journal->key(1'500'250, "p");
+  journal->key(1'500'250, std::string("\0H", 2));
+  journal->file(2'000'000, FileResult{FileResult::Op::Free, 0, {}, {}, {}, 1234});
+  journal->reached(2'500'000);
+  EXPECT_EQ(handed, journal->lines());
+  EXPECT_EQ(std::vector<std::string>(handed.begin() + 3, handed.end()),
+            (std::vector<std::string>{"at 1500.250", "\"p\"", "<Up>", "at 2000", "free 0 1234", "at 2500"}));
+  std::string why;
+  const auto parsed = parseJournal(handed, why);
+  ASSERT_TRUE(parsed) << why;
+  ASSERT_EQ(parsed->events.size(), 3u);
+  EXPECT_EQ(parsed->events[0].at, 1'500'250);
+  EXPECT_EQ(parsed->end, 2'500'000);
+}
+
 }  // namespace
 }  // namespace brindell::testing

@@ -264,7 +264,11 @@ test('a layout saved in the page is listed and loads again after a reload', asyn
   const stored = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/layouts/WEB1.TRE'))));
   assert.deepEqual(stored, readFileSync(path.join(work, 'WEB1.TRE')));
 
+  // Reloaded, the page continues the session, its save replayed; a new
+  // tree starts at the title screen with the layout still kept.
   await page.reload();
+  await waitForScreen(page, 'after-save');
+  await page.click('#new-tree');
   await waitForScreen(page, 'start');
   assert.deepEqual(await listed(), ['WEB1.TRE']);
   await settle(load.slice(1));
@@ -359,4 +363,137 @@ test('Open a .TRE takes only layout files, under a name the load prompt can type
   await page.waitForFunction(() => document.querySelectorAll('#layouts option').length === 3, null, { timeout: 10_000 });
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// --- the session journal -----------------------------------------------------------
+
+const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
+async function waitForStatus(page, pattern) {
+  try {
+    await page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent), pattern.source,
+      { timeout: 30_000 });
+  } catch (e) {
+    assert.fail(`the status line never matched ${pattern}: it says "${await status(page)}"`);
+  }
+}
+// The journal as the page has stored it (the newest record), once it holds `line`.
+async function storedJournal(page, line) {
+  await page.waitForFunction(async (l) => {
+    const db = await new Promise((done) => { const r = indexedDB.open('brindell'); r.onsuccess = () => done(r.result); });
+    const text = await new Promise((done) => {
+      const r = db.transaction('journals').objectStore('journals').openCursor(null, 'prev');
+      r.onsuccess = () => done(r.result ? r.result.value.text : '');
+    });
+    db.close();
+    return text.split('\n').includes(l);
+  }, line, { timeout: 10_000 });
+}
+async function ctrl(page, letter, shift = false) {
+  const cdp = await page.context().newCDPSession(page);
+  const event = { code: `Key${letter.toUpperCase()}`, key: shift ? letter.toUpperCase() : letter,
+    windowsVirtualKeyCode: letter.toUpperCase().charCodeAt(0), modifiers: 2 | (shift ? 8 : 0) };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  await cdp.detach();
+}
+
+const filledTree = [
+  { ...titleDone, shot: 'j-start' },
+  { keys: outline, shot: 'j-outline', wait: 300 },
+  { keys: 'f', shot: 'j-dropped', wait: 500 },
+  { keys: 'r', shot: 'j-filled', wait: 500 },
+];
+
+test('the page reloaded continues its tree, and New tree starts afresh', async () => {
+  nativeReplay('continue', scriptOf(filledTree), ['--after', '0']);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const { page, problems } = await openPage(context);
+  await play(page, filledTree);
+  const before = await canvasScreen(page, expected('j-filled').palette);
+  await storedJournal(page, '"r"');
+
+  await page.reload();
+  await waitForScreen(page, 'j-filled');
+  assert.equal(differences(await canvasScreen(page, expected('j-filled').palette), before).count, 0);
+  assert.match(await status(page), /^Continuing your last tree/);
+  // It goes on live: the next key acts as in the window.
+  await pressKeys(page, { keys: 'x' });
+
+  await page.click('#new-tree');
+  await waitForStatus(page, /^A new tree\./);
+  await waitForScreen(page, 'j-start');
+  await page.reload();
+  await waitForScreen(page, 'j-start');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree replays natively and opens again', async () => {
+  const decorate = [
+    ...filledTree,
+    { keys: 'f', shot: 'j-stand-menu', wait: 500 },
+    { keys: '1', shot: 'j-stand', wait: 500 },
+    { keys: 'f', shot: 'j-topper-menu', wait: 500 },
+    { keys: '2', shot: 'j-topper', wait: 500 },
+    { keys: 'f', shot: 'j-lights', wait: 500 },
+    { keys: 'j8888p', shot: 'j-one-light', wait: 500 },
+    { keys: '2222', shot: 'j-moved', wait: 500 },
+  ];
+  const placed = { keys: 'p', shot: 'j-two-lights', wait: 500 };
+  nativeReplay('undo-before', scriptOf(decorate), ['--after', '0']);
+  nativeReplay('undo-after', scriptOf([...decorate, placed]), ['--after', '0']);
+
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
+  const { page, problems } = await openPage(context);
+  await play(page, [...decorate, placed]);
+  await ctrl(page, 'z');
+  await waitForStatus(page, /^Undone: P \(place light\)/);
+  await waitForScreen(page, 'j-moved');
+  await ctrl(page, 'z', true);
+  await waitForStatus(page, /^Redone: P/);
+  await waitForScreen(page, 'j-two-lights');
+  await ctrl(page, 'z');
+  await waitForScreen(page, 'j-moved');
+  await ctrl(page, 'y');
+  await waitForScreen(page, 'j-two-lights');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-tree')]);
+  assert.match(download.suggestedFilename(), /^brindell-\d{8}-\d{6}\.journal$/);
+  const journal = path.join(work, 'downloaded.journal');
+  await download.saveAs(journal);
+  const text = readFileSync(journal, 'utf8');
+  assert.ok(text.startsWith('# brindell journal 1\n'), text.slice(0, 80));
+  // The native replay of the page's journal comes to the page's picture.
+  const run = spawnSync(replayTool, ['--dir', work, '--after', '0', '--shot', 'downloaded.png', 'downloaded.journal'],
+    { cwd: work, timeout: 120_000 });
+  assert.equal(run.status, 0, `brindell-replay: ${run.stderr}`);
+  assert.equal(differences(colourNumbers(readFileSync(path.join(work, 'downloaded.png'))).pixels, expected('j-two-lights').pixels).count, 0);
+
+  // What is not a journal is refused whole: the tree stays as it is.
+  const open = (name, buffer) => page.setInputFiles('#open-tree', { name, mimeType: 'text/plain', buffer });
+  const cut = Buffer.from(text.slice(0, text.length - 3));
+  for (const [name, bytes, why] of [['picture.journal', readFileSync(path.join(top, 'docs/web-page.png')), /does not begin/],
+    ['cut.journal', cut, /cut short/]]) {
+    await open(name, bytes);
+    await waitForStatus(page, new RegExp(`^${name.replace('.', '\\.')} is not a journal of a tree`));
+    assert.match(await status(page), why);
+    await waitForScreen(page, 'j-two-lights');
+  }
+  await context.close();
+
+  // Opened in another browser, the downloaded tree goes on live.
+  const other = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const second = await openPage(other);
+  await waitForScreen(second.page, 'j-start');
+  await second.page.setInputFiles('#open-tree', journal);
+  await waitForStatus(second.page, /^Continuing downloaded\.journal/);
+  await waitForScreen(second.page, 'j-two-lights');
+  await ctrl(second.page, 'z');
+  await waitForScreen(second.page, 'j-moved');
+  // And as ?tree=URL.
+  await second.page.goto(`${base}/index.html?tree=/fixtures/downloaded.journal`);
+  await waitForScreen(second.page, 'j-two-lights');
+  assert.match(await status(second.page), /^Continuing downloaded\.journal/);
+  assert.deepEqual([...problems, ...second.problems], []);
+  await other.close();
 });

@@ -177,7 +177,16 @@ std::unique_ptr<JournalWriter> JournalWriter::rewrite(std::unique_ptr<JournalWri
   return again;
 }
 
-JournalWriter::~JournalWriter() { std::fclose(file_); }
+std::unique_ptr<JournalWriter> JournalWriter::toSink(LineSink sink, std::vector<std::string> lines) {
+  std::unique_ptr<JournalWriter> journal(new JournalWriter({}, nullptr));
+  journal->sink_ = std::move(sink);
+  for (std::string& line : lines) journal->write(std::move(line));
+  return journal;
+}
+
+JournalWriter::~JournalWriter() {
+  if (file_) std::fclose(file_);
+}
 
 // The lines a journal begins with, on the disk at once.
 void JournalWriter::writeAll(std::vector<std::string> lines) {
@@ -191,10 +200,13 @@ void JournalWriter::writeAll(std::vector<std::string> lines) {
 }
 
 void JournalWriter::write(std::string line) {
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
-  ::fdatasync(fileno(file_));
+  if (file_) {
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+    ::fdatasync(fileno(file_));
+  }
+  if (sink_) sink_(line);
   lines_.push_back(std::move(line));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ class JournalWriter final : public Inputs {
   // The same journal, its lines replaced by `lines` at once (an undo or a
   // redo), going on from them; nullptr when it cannot be written.
   static std::unique_ptr<JournalWriter> rewrite(std::unique_ptr<JournalWriter> journal, std::vector<std::string> lines);
+  // A journal kept elsewhere (a web page's storage): each line, `lines`
+  // first, is handed to `sink` as it is written.
+  using LineSink = std::function<void(const std::string& line)>;
+  static std::unique_ptr<JournalWriter> toSink(LineSink sink, std::vector<std::string> lines);
   ~JournalWriter() override;
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;
@@ -74,6 +79,7 @@ class JournalWriter final : public Inputs {
 
   std::filesystem::path path_;
   std::FILE* file_;
+  LineSink sink_;
   std::vector<std::string> lines_;
   std::int64_t last_ = -1;
 };

@@ -16,9 +16,11 @@ EM_JS(double, web_time_of_day, (), {
   const d = new Date();
   return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
+// 1 and the next key; 0 when there is none, -1 when a request of the page's
+// (an undo, another tree) comes first.
 EM_JS(int, web_next_key, (char* code, int codeSize, char* key, int keySize), {
   const k = Module.page.nextKey();
-  if (!k) return 0;
+  if (!k) return Module.page.requestWaiting() ? -1 : 0;
   stringToUTF8(k.code, code, codeSize);
   stringToUTF8(k.key, key, keySize);
   return 1;
@@ -43,6 +45,9 @@ EM_JS(void, web_terminal, (const char* text, int size), {
 });
 EM_JS(void, web_error_line, (const char* text, int size), {
   Module.page.errorLine(UTF8ToString(text, size));
+});
+EM_JS(void, web_note, (const char* text, int size), {
+  Module.page.note(UTF8ToString(text, size));
 });
 EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
@@ -100,17 +105,18 @@ void WebHost::waitUntil(std::int64_t t) {
 }
 
 // Takes the page's keys, each stamped with the moment it came; true when
-// there were any.
+// there were any, or a request of the page's waits for the program.
 bool WebHost::collectKeys() {
   pending_.setTime(now());
   char code[32];
   char key[16];
   bool any = false;
-  while (web_next_key(code, sizeof code, key, sizeof key)) {
+  int got = 0;
+  while ((got = web_next_key(code, sizeof code, key, sizeof key)) > 0) {
     webKeyDown(keys_, code, key, pending_);
     any = true;
   }
-  return any;
+  return any || got < 0;
 }
 
 // Keys are handed over when the machine's time reaches their moment, so a
@@ -148,6 +154,10 @@ void WebHost::present(const Screen& screen) {
   shownOnce_ = true;
   lastShown_ = t;
 }
+
+void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size())); }
+
+double WebHost::timeOfDayNow() { return web_time_of_day(); }
 
 void WebHost::setDisplay(Display display) { web_set_display(display == Display::Graphics ? 1 : 0); }
 

@@ -33,6 +33,14 @@ class WebHost final : public Host {
   // (after a key or a click) the music goes on by the clock, unheard.
   void renderAudio(float* out, int frames);
 
+  // A line for the page's status bar (an undo, a journal continued).
+  void note(std::string_view text);
+  // The next session's first frame is drawn whole: the program was started
+  // again (an undo, another tree) on a screen of its own.
+  void redrawWhole() { shownOnce_ = false; }
+  // The time of day now, in seconds, for a tree started afresh.
+  static double timeOfDayNow();
+
  private:
   void yieldNow();
   bool collectKeys();

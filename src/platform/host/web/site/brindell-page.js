@@ -1,5 +1,6 @@
 // The page's side of Brindell's web host: the canvas, the keyboard, Web Audio
-// and the layout files kept in the browser (IndexedDB), for brindell.js.
+// and the layout files and session journals kept in the browser (IndexedDB),
+// for brindell.js.
 'use strict';
 
 var Module = (() => {
@@ -9,9 +10,12 @@ var Module = (() => {
   const status = document.getElementById('status');
   const picker = document.getElementById('layouts');
   const draw = canvas.getContext('2d', { alpha: false });
+  // The keys for the program, and among them the page's requests of the
+  // session (undo, redo, a new tree, an opened journal), in the order they came.
   const keys = [];
   let audio = null;
   let audioNode = null;
+  let audioBuffer = null;
   let graphics = false;
   // Ends the program's sleep early (a key, a new canvas size); null while
   // it does not sleep.
@@ -46,13 +50,26 @@ var Module = (() => {
   function onKey(event) {
     const target = document.activeElement;
     if (target !== canvas && target !== document.body) return;
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; the program never sees them.
+    const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+    if (event.ctrlKey && !event.altKey && !event.metaKey && (letter === 'z' || letter === 'y')) {
+      event.preventDefault();
+      if (!event.repeat) ask({ kind: letter === 'z' && !event.shiftKey ? UNDO : REDO });
+      return;
+    }
     const chars = [...event.key];
     const character = chars.length === 1;
     if (event.metaKey || ((event.ctrlKey || event.altKey) && !(event.ctrlKey && event.altKey && character))) return;
     event.preventDefault();
     startSound();
     keys.push({ code: event.code, key: character ? event.key : '' });
-    if (keys.length > 256) keys.shift();
+    if (keys.length > 256 && !keys[0].kind) keys.shift();
+    wakeUp();
+  }
+  // The kinds of request, as web.cpp numbers them.
+  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
+  function ask(request) {
+    keys.push(request);
     wakeUp();
   }
   window.addEventListener('keydown', onKey);
@@ -70,6 +87,7 @@ var Module = (() => {
   // and read the store again whenever the page comes back into view.
   const DB_NAME = 'brindell';
   const STORE = 'layouts';
+  const JOURNALS = 'journals';
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('brindell-layouts') : null;
   let database = null;
   let queue = Promise.resolve();  // this tab's record writes, in order
@@ -78,14 +96,21 @@ var Module = (() => {
 
   const request = (r) => new Promise((done, fail) => { r.onsuccess = () => done(r.result); r.onerror = () => fail(r.error); });
   function openStore() {
-    const open = indexedDB.open(DB_NAME, 1);
-    open.onupgradeneeded = () => open.result.createObjectStore(STORE);
-    return request(open);
+    const open = indexedDB.open(DB_NAME, 2);
+    open.onupgradeneeded = () => {
+      for (const name of [STORE, JOURNALS]) if (!open.result.objectStoreNames.contains(name)) open.result.createObjectStore(name);
+    };
+    // A tab of an older page holding the store open keeps this one waiting.
+    open.onblocked = () => say('Waiting for Brindell\'s other tabs: close them to go on.');
+    return request(open).then((db) => {
+      db.onversionchange = () => db.close();
+      return db;
+    });
   }
-  function transaction(mode, work) {
+  function transaction(mode, work, storeName = STORE) {
     return new Promise((done, fail) => {
-      const t = database.transaction(STORE, mode);
-      const result = work(t.objectStore(STORE));
+      const t = database.transaction(storeName, mode);
+      const result = work(t.objectStore(storeName));
       t.oncomplete = () => done(result);
       t.onerror = t.onabort = () => fail(t.error);
     });
@@ -248,9 +273,122 @@ var Module = (() => {
     say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -4)} to load it.`);
   });
 
+  // --- session journals -----------------------------------------------------
+  // Each session's journal is one record (its start -> { started, text }),
+  // written again as each line comes; the newest twenty are kept. Keys sort
+  // by age, so the newest is the last.
+  const KEPT_JOURNALS = 20;
+  const journal = { id: null, started: 0, text: '' };
+  let journalSaving = false;
+  let offered = [];  // what the program may go on from as it starts
+  const stamp = (ms) => {
+    const d = new Date(ms);
+    const two = (n) => String(n).padStart(2, '0');
+    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+  };
+  const journalName = () => `brindell-${stamp(journal.started)}.journal`;
+  function saveJournal(prune) {
+    if (!database || (journalSaving && !prune)) return;
+    journalSaving = true;
+    queue = queue.then(async () => {
+      journalSaving = false;
+      const { id, started, text } = journal;
+      try {
+        await transaction('readwrite', (store) => {
+          store.put({ started, text }, id);
+          if (!prune) return;
+          store.getAllKeys().onsuccess = (event) => {
+            const all = event.target.result.map(String).sort();
+            for (const old of all.slice(0, Math.max(0, all.length - KEPT_JOURNALS))) if (old !== id) store.delete(old);
+          };
+        }, JOURNALS);
+      } catch (e) {
+        say('Could not keep this tree in this browser.');
+      }
+    });
+  }
+  // The newest journal kept, and the tree of ?tree=URL, offered in that
+  // order of preference to go on from.
+  async function offerJournals() {
+    const url = new URLSearchParams(location.search).get('tree');
+    if (url) {
+      const name = decodeURIComponent(url.split(/[?#]/)[0].split('/').pop() || url);
+      try {
+        const r = await fetch(url);
+        if (!r.ok) throw new Error(`${r.status} ${r.statusText}`.trim());
+        offered.push({ kind: OFFERED, name, text: await r.text() });
+      } catch (e) {
+        offered.push({ kind: OFFERED, name, why: `it could not be fetched (${e.message})` });
+      }
+    }
+    if (!database) return;
+    const newest = await transaction('readonly', (store) => {
+      const found = {};
+      store.openCursor(null, 'prev').onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (cursor) found.value = cursor.value;
+      };
+      return found;
+    }, JOURNALS);
+    if (newest.value && typeof newest.value.text === 'string') {
+      offered.push({ kind: OFFERED, name: `your last tree (from ${new Date(newest.value.started).toLocaleString()})`, text: newest.value.text });
+    }
+  }
+
+  document.getElementById('new-tree').addEventListener('click', () => { ask({ kind: NEW_TREE }); canvas.focus(); });
+  // The download ends at the moment the session has reached (the program
+  // tells it as it goes), so it replays to the screen as it is; that line is
+  // the download's own, or it would count as a step undo could take.
+  document.getElementById('download-tree').addEventListener('click', () => {
+    const at = Math.max(0, Math.floor(page.moment));
+    const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
+    const url = URL.createObjectURL(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }));
+    const link = Object.assign(document.createElement('a'), { href: url, download: journalName() });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    canvas.focus();
+  });
+  // A journal is text of a few KB an hour; anything far larger is not one.
+  const LARGEST_JOURNAL = 64 << 20;
+  document.getElementById('open-tree').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    canvas.focus();
+    if (!file) return;
+    if (file.size > LARGEST_JOURNAL) { say(`${file.name} is not a journal of a tree (it is far too large): nothing was opened.`); return; }
+    ask({ kind: OPEN, name: file.name, text: await file.text() });
+  });
+
   // --- what brindell.js calls -----------------------------------------------
   const page = {
-    nextKey: () => keys.shift() || null,
+    nextKey: () => (keys.length && !keys[0].kind ? keys.shift() : null),
+    requestWaiting: () => keys.length > 0 && !!keys[0].kind,
+    // The offered journals first, as the program starts; then the requests.
+    nextRequest() {
+      if (offered.length) return offered.shift();
+      return keys.length && keys[0].kind ? keys.shift() : null;
+    },
+    journalBegin(fresh) {
+      if (fresh || !journal.id) {
+        journal.started = Date.now();
+        journal.id = `${String(journal.started).padStart(15, '0')}-${Math.random().toString(36).slice(2, 8)}`;
+      }
+      journal.text = '';
+      saveJournal(fresh);
+    },
+    journalLine(line) {
+      journal.text += `${line}\n`;
+      saveJournal(false);
+    },
+    journal: () => journal.text,
+    moment: 0,
+    note(text) {
+      page.noted = text;
+      say(text);
+    },
+    noted: '',
     canvasSize: () => [canvas.width, canvas.height],
     takeLost() {
       const was = lost;
@@ -261,7 +399,10 @@ var Module = (() => {
     showRows(rgba, w, h, y, rows) {
       if (w !== canvas.width || h !== canvas.height) return;
       draw.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * rows * 4), w, rows), 0, y);
-      if (!page.frames++) say('Sound starts with your first key or click. F1 turns it off and on.');
+      if (!page.frames++) {
+        say(page.noted ? `${page.noted} Sound starts with your first key or click.`
+          : 'Sound starts with your first key or click. F1 turns it off and on.');
+      }
     },
     // Resolves after ms, or sooner when a key comes or the canvas changes.
     wait(ms) {
@@ -291,19 +432,30 @@ var Module = (() => {
       console.error(text);
       say(text);
     },
+    // The context outlives the program's restarts (an undo, another tree),
+    // so the sound the browser let start goes on.
     startAudio(host) {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return 0;
       try {
-        audio = new Context();
+        audio ??= new Context();
       } catch (e) {
         return 0;
       }
       const frames = 1024;
       const buffer = Module._malloc(frames * 4);
-      audioNode = audio.createScriptProcessor(frames, 0, 1);
-      audioNode.onaudioprocess = (event) => {
+      audioBuffer = buffer;
+      const node = audio.createScriptProcessor(frames, 0, 1);
+      audioNode = node;
+      node.onaudioprocess = (event) => {
         const out = event.outputBuffer.getChannelData(0);
+        // A node's events already queued as the program restarted still
+        // come after its stop: its buffer is freed by then, and may hold
+        // anything of the next program's.
+        if (audioNode !== node) {
+          out.fill(0);
+          return;
+        }
         Module._brindell_web_render(host, buffer, out.length);
         out.set(Module.HEAPF32.subarray(buffer >> 2, (buffer >> 2) + out.length));
       };
@@ -311,9 +463,12 @@ var Module = (() => {
       return audio.sampleRate;
     },
     stopAudio() {
-      if (audioNode) audioNode.disconnect();
-      if (audio) audio.close();
-      audioNode = audio = null;
+      if (audioNode) {
+        audioNode.onaudioprocess = null;
+        audioNode.disconnect();
+      }
+      if (audioBuffer) Module._free(audioBuffer);
+      audioNode = audioBuffer = null;
     },
     ended(code) {
       page.endedWith = code;
@@ -338,7 +493,8 @@ var Module = (() => {
           await moveOldLayouts().catch(() => {});
           await readStore();
         })
-        .catch(() => say('This browser keeps no files: layouts last until the page is closed.'))
+        .catch(() => say('This browser keeps no files: layouts and trees last until the page is closed.'))
+        .then(() => offerJournals().catch(() => {}))
         .finally(() => { listLayouts(); removeRunDependency('layouts'); });
       addRunDependency('data');
       fetch('BRINDELL.DAT')
