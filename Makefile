@@ -70,9 +70,10 @@ fuzz: deps
 # native build; emscripten is installed only for these targets.
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target image_bank brindell-replay
-	@scripts/install-deps web
+	@GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib scripts/install-deps web
 	@NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBRINDELL_SITE_DIR=$(abspath $(WEB_SITE)) >/dev/null
+	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBRINDELL_SITE_DIR=$(abspath $(WEB_SITE)) \
+	  -DBRINDELL_GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib >/dev/null
 	@NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
 serve-web: web
@@ -82,7 +83,7 @@ serve-web: web
 # run is cut off after WEB_TEST_SECONDS, each test after four minutes.
 WEB_TEST_SECONDS ?= 600
 test-web: web
-	@scripts/install-deps web-test
+	@GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib scripts/install-deps web-test
 	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs
 

@@ -497,3 +497,60 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   assert.deepEqual([...problems, ...second.problems], []);
   await other.close();
 });
+
+// --- the animation -----------------------------------------------------------------
+
+test('Save animation downloads the next ten seconds as a GIF of the screen', async () => {
+  nativeReplay('animation', scriptOf(filledTree), ['--after', '0']);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
+  const { page, problems } = await openPage(context);
+  await play(page, filledTree);
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }),
+    page.click('#save-animation')]);
+  assert.match(download.suggestedFilename(), /^brindell-\d{8}-\d{6}\.gif$/);
+  assert.match(await status(page), /^Saved brindell-\d{8}-\d{6}\.gif to your downloads\./);
+  const file = path.join(work, 'page.gif');
+  await download.saveAs(file);
+
+  // The browser's own decoder reads it: 640 x 480, ten seconds in all, and
+  // its first picture the screen, each row and column the nearest of the
+  // screen's (as nearestAxis maps them).
+  const gif = [...readFileSync(file)];
+  const want = expected('j-filled');
+  const got = await page.evaluate(async ([bytes, pal]) => {
+    const decoder = new ImageDecoder({ data: new Uint8Array(bytes), type: 'image/gif' });
+    await decoder.tracks.ready;
+    const frames = decoder.tracks.selectedTrack.frameCount;
+    let micros = 0;
+    let first = null;
+    for (let i = 0; i < frames; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      micros += image.duration;
+      if (i === 0) {
+        const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+        const draw = canvas.getContext('2d');
+        draw.drawImage(image, 0, 0);
+        const data = draw.getImageData(0, 0, canvas.width, canvas.height).data;
+        const index = new Map();
+        for (let c = 0; c < 16; ++c) index.set((pal[c * 3] << 16) | (pal[c * 3 + 1] << 8) | pal[c * 3 + 2], c);
+        first = { w: canvas.width, h: canvas.height, pixels: [] };
+        for (let p = 0; p < data.length; p += 4) first.pixels.push(index.get((data[p] << 16) | (data[p + 1] << 8) | data[p + 2]) ?? -1);
+      }
+      image.close();
+    }
+    return { frames, micros, first };
+  }, [gif, [...want.palette]]);
+  assert.ok(got.frames >= 1);
+  assert.ok(Math.abs(got.micros - 10_000_000) <= 10_000, `the frames last ${got.micros} µs`);
+  assert.deepEqual([got.first.w, got.first.h], [640, 480]);
+  const nearest = (source, out) => Array.from({ length: out }, (_, i) => Math.floor(((2 * i + 1) * source) / (2 * out)));
+  const xs = nearest(640, 640);
+  const ys = nearest(350, 480);
+  let wrong = 0;
+  for (let y = 0; y < 480; ++y) {
+    for (let x = 0; x < 640; ++x) if (got.first.pixels[y * 640 + x] !== want.pixels[ys[y] * 640 + xs[x]]) wrong += 1;
+  }
+  assert.equal(wrong, 0);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

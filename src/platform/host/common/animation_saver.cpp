@@ -10,6 +10,13 @@ namespace brindell {
 
 namespace {
 
+// A browser page without shared memory has no threads to start.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 FrameRect joined(const FrameRect& a, const FrameRect& b) {
   const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
   return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
@@ -20,12 +27,13 @@ FrameRect joined(const FrameRect& a, const FrameRect& b) {
 AnimationSaver::AnimationSaver(std::filesystem::path file, FrameSize source, FrameSize out, std::int64_t start,
                                std::function<void()> saved)
     : file_(std::move(file)), source_(source), saved_(std::move(saved)), lastAt_(start) {
-  worker_ = std::thread([this, start, out] { run(start, out); });
+  if (kThreads) worker_ = std::thread([this, start, out] { run(start, out); });
+  else here_ = std::make_unique<Animation>(source, out, start);
 }
 
 AnimationSaver::~AnimationSaver() {
   finish(lastAt_);
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 AnimationSaver::Change AnimationSaver::changeOf(FrameRect rect, std::int64_t at) const {
@@ -52,6 +60,10 @@ void AnimationSaver::frame(std::span<const std::uint8_t> pixels, std::int64_t at
       std::memcpy(handed_.data() + row, pixels.data() + row, static_cast<std::size_t>(rect.w));
     }
   }
+  if (here_) {
+    here_->frame(handed_, at);
+    return;
+  }
   Change change = changeOf(rect, at);
   std::lock_guard hold(lock_);
   if (!waiting_.empty() && waitingBytes_ + change.pixels.size() > kMostWaitingBytes) {
@@ -69,6 +81,11 @@ void AnimationSaver::frame(std::span<const std::uint8_t> pixels, std::int64_t at
 
 void AnimationSaver::finish(std::int64_t end) {
   if (std::exchange(finished_, true)) return;
+  if (here_) {
+    save(here_->finish(std::max(end, lastAt_)));
+    here_.reset();
+    return;
+  }
   std::lock_guard hold(lock_);
   end_ = std::max(end, lastAt_);
   changed_.notify_all();
@@ -107,15 +124,18 @@ void AnimationSaver::run(std::int64_t start, FrameSize out) {
   const std::int64_t end = *end_;
   hold.unlock();
 
-  const std::vector<std::uint8_t> bytes = animation.finish(end);
+  save(animation.finish(end));
+}
+
+void AnimationSaver::save(const std::vector<std::uint8_t>& bytes) {
   std::string error;
   if (bytes.empty()) error = "the animation could not be made";
   else saveBytes(file_, bytes, error);
-
-  hold.lock();
-  result_ = error;
-  changed_.notify_all();
-  hold.unlock();
+  {
+    std::lock_guard hold(lock_);
+    result_ = error;
+    changed_.notify_all();
+  }
   if (saved_) saved_();
 }
 

@@ -3,11 +3,15 @@
 // over what changed in each picture (a copy, at once) and goes on; a thread
 // of its own encodes the pictures and, once the animation is finished,
 // saves the file. So making a GIF neither stops nor slows what is shown.
+// Where there are no threads (the page), each picture is encoded as it is
+// handed over, a rectangle of changed pixels at a time, and the file saved
+// as the animation finishes.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -18,6 +22,8 @@
 #include "platform/host/common/frame_scale.h"
 
 namespace brindell {
+
+class Animation;
 
 class AnimationSaver {
  public:
@@ -58,6 +64,8 @@ class AnimationSaver {
   };
   Change changeOf(FrameRect rect, std::int64_t at) const;
   void run(std::int64_t start, FrameSize out);
+  // Saves the animation's bytes and says how that went.
+  void save(const std::vector<std::uint8_t>& bytes);
 
   const std::filesystem::path file_;
   const FrameSize source_;
@@ -74,6 +82,7 @@ class AnimationSaver {
   std::optional<std::int64_t> end_;
   std::optional<std::string> result_;
   std::thread worker_;
+  std::unique_ptr<Animation> here_;  // encoding on the program's thread, where there are no others
 };
 
 }  // namespace brindell

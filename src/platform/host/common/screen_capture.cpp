@@ -53,18 +53,20 @@ ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) {
     for (const std::filesystem::path& folder : folders)
       if (const auto file = storeScreenshot(folder, now, *png)) {
         savedShots_.push_back(file->filename().string());
-        return {"saved " + shownPath(*file), {}, std::nullopt};
+        return {"saved " + shownPath(*file), {}, std::nullopt, *file};
       }
   std::string tried;
   for (const std::filesystem::path& folder : folders) tried += (tried.empty() ? "" : " or ") + folder.string();
   return {"could not save the screenshot",
-          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried), std::nullopt};
+          "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried),
+          std::nullopt,
+          {}};
 }
 
 std::optional<ScreenCapture::Outcome> ScreenCapture::startAnimation(const Screen& screen, std::int64_t at) {
-  if (animation_) return Outcome{"already saving an animation", {}, {}};
+  if (animation_) return Outcome{"already saving an animation", {}, {}, {}};
   const std::vector<std::filesystem::path> folders = screenshotFolders(env_);
-  if (folders.empty()) return Outcome{"could not save the animation", "brindell: no folder for the animation", {}};
+  if (folders.empty()) return Outcome{"could not save the animation", "brindell: no folder for the animation", {}, {}};
   const std::filesystem::path file = screenshotFile(folders.front(), localTime(std::time(nullptr)), ".gif");
   animation_ = std::make_unique<AnimationSaver>(file, FrameSize{kScreenWidth, kScreenHeight},
                                                 screenshotSize(kAnimationMultiple), at, wake_);
@@ -72,7 +74,7 @@ std::optional<ScreenCapture::Outcome> ScreenCapture::startAnimation(const Screen
   animation_->frame(screen.pixels(), at);
   lookedAtGeneration_ = screen.generation();
   lookedAt_ = at;
-  return Outcome{{}, {}, "saving animation..."};
+  return Outcome{{}, {}, "saving animation...", {}};
 }
 
 // A screen drawn on since the last look, at most every kLookMicros: the
@@ -103,8 +105,9 @@ std::optional<ScreenCapture::Outcome> ScreenCapture::stop() {
 }
 
 ScreenCapture::Outcome ScreenCapture::animationOutcome(const std::string& error) const {
-  if (error.empty()) return {"saved " + shownPath(animation_->file()), {}, ""};
-  return {"could not save the animation", "brindell: cannot write " + animation_->file().string() + ": " + error, ""};
+  if (error.empty()) return {"saved " + shownPath(animation_->file()), {}, "", animation_->file()};
+  return {
+      "could not save the animation", "brindell: cannot write " + animation_->file().string() + ": " + error, "", {}};
 }
 
 }  // namespace brindell

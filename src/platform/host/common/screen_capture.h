@@ -8,6 +8,7 @@
 // it failed.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ class ScreenCapture {
     // For the title until it changes again: what is under way ("" when
     // nothing is any more); nullopt leaves it as it is.
     std::optional<std::string> lasting;
+    std::filesystem::path file;  // what was saved, if anything
   };
 
   explicit ScreenCapture(Environment env = processEnvironment());

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "platform/host/common/web_keys.h"
 #include "platform/palette.h"
@@ -49,6 +52,8 @@ EM_JS(void, web_error_line, (const char* text, int size), {
 EM_JS(void, web_note, (const char* text, int size), {
   Module.page.note(UTF8ToString(text, size));
 });
+EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
+EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
 EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
 // clang-format on
@@ -80,9 +85,24 @@ std::array<std::uint32_t, 16> canvasPalette() {
   return out;
 }
 
+// The page's captures are made in its own files, in a pictures folder of
+// the program's file system, and downloaded from there.
+Environment pageEnvironment() {
+  return [](const char* name) -> const char* {
+    return std::string_view(name) == "XDG_PICTURES_DIR" ? "/captures" : nullptr;
+  };
+}
+
 }  // namespace
 
-WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()) { lastYield_ = start_; }
+WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), capture_(pageEnvironment()) {
+  lastYield_ = start_;
+}
+
+// An animation under way is cut short and downloaded with what was shown.
+WebHost::~WebHost() {
+  if (const auto outcome = capture_.stop()) captured(*outcome);
+}
 
 std::int64_t WebHost::now() { return static_cast<std::int64_t>((emscripten_get_now() - start_) * 1000.0); }
 
@@ -122,6 +142,8 @@ bool WebHost::collectKeys() {
 // Keys are handed over when the machine's time reaches their moment, so a
 // burst of keys after a rest comes as it was typed, not all at once.
 void WebHost::pollInput(std::int64_t t, KeySink& sink) {
+  emulated_ = t;
+  if (web_take_animation_wanted()) capture_.animationKey();
   if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
   collectKeys();
   pending_.deliver(t, sink);
@@ -130,6 +152,8 @@ void WebHost::pollInput(std::int64_t t, KeySink& sink) {
 // The frame is kept between calls; only the rows drawn on since the last one
 // shown are scaled again and put on the canvas, each run of them on its own.
 void WebHost::present(const Screen& screen) {
+  if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
+  if (const auto saved = capture_.saved()) captured(*saved);
   int size[2] = {0, 0};
   const bool lost = web_canvas_size(size) != 0;
   const FrameSize out{size[0], size[1]};
@@ -153,6 +177,19 @@ void WebHost::present(const Screen& screen) {
   shownGeneration_ = screen.generation();
   shownOnce_ = true;
   lastShown_ = t;
+}
+
+void WebHost::captured(const ScreenCapture::Outcome& outcome) {
+  if (!outcome.error.empty()) web_error_line(outcome.error.data(), static_cast<int>(outcome.error.size()));
+  if (!outcome.file.empty()) {
+    web_captured(outcome.file.c_str());
+    note("Saved " + outcome.file.filename().string() + " to your downloads.");
+    return;
+  }
+  std::string text = outcome.lasting && !outcome.lasting->empty() ? *outcome.lasting : outcome.note;
+  if (text.empty()) return;
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  note(text + (text.ends_with("...") ? "" : "."));
 }
 
 void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size())); }

@@ -10,12 +10,16 @@
 #include "platform/host/common/frame_scale.h"
 #include "platform/host/common/key_input.h"
 #include "platform/host/common/key_queue.h"
+#include "platform/host/common/screen_capture.h"
 
 namespace brindell {
 
 class WebHost final : public Host {
  public:
   WebHost();
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
 
   std::int64_t now() override;
   std::int64_t frameMicros() override { return 16'667; }
@@ -44,6 +48,8 @@ class WebHost final : public Host {
  private:
   void yieldNow();
   bool collectKeys();
+  // A capture the page asked for: said in the status line, its file downloaded.
+  void captured(const ScreenCapture::Outcome& outcome);
 
   double start_ = 0;  // the page's clock at the host's start, in ms
   double startTimeOfDay_ = 0;
@@ -57,6 +63,8 @@ class WebHost final : public Host {
   double lastShown_ = 0;
   AudioPull* pull_ = nullptr;
   int rate_ = 0;
+  ScreenCapture capture_;
+  std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
 };
 
 }  // namespace brindell

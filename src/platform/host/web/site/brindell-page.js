@@ -339,15 +339,26 @@ var Module = (() => {
   // The download ends at the moment the session has reached (the program
   // tells it as it goes), so it replays to the screen as it is; that line is
   // the download's own, or it would count as a step undo could take.
-  document.getElementById('download-tree').addEventListener('click', () => {
-    const at = Math.max(0, Math.floor(page.moment));
-    const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
-    const url = URL.createObjectURL(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }));
-    const link = Object.assign(document.createElement('a'), { href: url, download: journalName() });
+  function offerDownload(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = Object.assign(document.createElement('a'), { href: url, download: name });
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+  document.getElementById('download-tree').addEventListener('click', () => {
+    const at = Math.max(0, Math.floor(page.moment));
+    const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
+    offerDownload(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }), journalName());
+    canvas.focus();
+  });
+  // The next ten seconds as an animated GIF, made as the program goes on and
+  // downloaded once made.
+  let animationWanted = false;
+  document.getElementById('save-animation').addEventListener('click', () => {
+    animationWanted = true;
+    wakeUp();
     canvas.focus();
   });
   // A journal is text of a few KB an hour; anything far larger is not one.
@@ -383,6 +394,18 @@ var Module = (() => {
       saveJournal(false);
     },
     journal: () => journal.text,
+    takeAnimationWanted() {
+      const wanted = animationWanted;
+      animationWanted = false;
+      return wanted;
+    },
+    // A capture the program has saved in its own files: downloaded, and gone
+    // from there.
+    captured(file) {
+      const bytes = FS.readFile(file);
+      FS.unlink(file);
+      offerDownload(new Blob([bytes], { type: file.endsWith('.gif') ? 'image/gif' : 'image/png' }), file.split('/').pop());
+    },
     moment: 0,
     note(text) {
       page.noted = text;
