@@ -5,8 +5,9 @@
 //
 //   node bench/page-pace.mjs SITE editor|show|showfast SECONDS
 //
-// The show is the one a scripted tree reaches (the keys of the soak cycle),
-// fast with eight presses of "<".
+// The show is a tree with 256 flashing lights, reached by a journal of its
+// keys that the page opens (?tree=URL) and continues live; fast with eight
+// presses of "<".
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -19,7 +20,32 @@ const { serve } = await import(path.join(top, 'tools/web/serve.mjs'));
 
 const [site, mode, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
-const CYCLE = '4 4 4 2 2 2 1 1 f r f 1 f 1 f a p 6 6 p f f y p 4 p f f 3 p 8 p f f'.split(' ');
+
+// The keys of that tree: an outline, a fill, a stand and a topper, no
+// steady lights, and then yellow flashing lights placed on a grid (speed 4,
+// five steps apart) until all 256 are placed; no ornaments.
+function showKeys() {
+  const outline = '12121212121212121212121212121212121212121212121212121212121212126666666666'
+    + '1121121121121121121121121121121121121121121121121121121121121121121121121121';
+  const keys = [...outline, 'f', 'r', 'f', '1', 'f', '2', 'f', 'f', 'y', 's', 's', 's', ...'7'.repeat(100)];
+  for (let row = 0; row < 16; ++row) {
+    for (let col = 0; col < 16; ++col) keys.push('p', ...(col < 15 ? '66666' : ''));
+    keys.push(...'222', ...'4'.repeat(80));
+  }
+  return [...keys, 'f', 'f', 'f'];
+}
+// As a journal: the title's ten seconds, then a key every 20 ms, and three
+// seconds for the show to begin.
+function showJournal() {
+  const lines = ['# brindell journal 1', 'gap 0', 'start 43200.000000'];
+  let at = 10_000;
+  for (const k of showKeys()) {
+    lines.push(`at ${at}`, `"${k}"`);
+    at += 20;
+  }
+  lines.push(`at ${at + 3000}`);
+  return `${lines.join('\n')}\n`;
+}
 
 function processes() {
   const parent = new Map();
@@ -66,26 +92,28 @@ const browser = await chromium.launch({
 });
 try {
   const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  await page.route(`${origin}/bench-show.journal`, (route) => route.fulfill({ body: showJournal(), contentType: 'text/plain' }));
+  await page.goto(`${origin}/index.html${mode === 'editor' ? '' : '?tree=/bench-show.journal'}`);
   await page.waitForFunction(() => Module.page.frames > 0, null, { timeout: 60_000 });
   await page.click('#screen');
-  await page.waitForTimeout(10_000);  // the title screen, then the editor
-  const key = (k) => page.keyboard.press(/^\d$/.test(k) ? `Numpad${k}` : k);
-  if (mode !== 'editor') {
-    for (const k of CYCLE) {
-      await key(k);
-      await page.waitForTimeout(300);
-    }
-    await page.waitForTimeout(1700);
-    await key('s');
-    await page.waitForTimeout(3000);
-    if (mode === 'showfast') for (let i = 0; i < 8; ++i) await key('<');
+  if (mode === 'editor') {
+    await page.waitForTimeout(10_000);  // the title screen, then the editor
+  } else {
+    await page.waitForFunction(() => /^Continuing/.test(document.getElementById('status').textContent), null,
+      { timeout: 60_000 });
+    await page.waitForTimeout(2000);
+    if (mode === 'showfast') for (let i = 0; i < 8; ++i) await page.keyboard.press('<');
     await page.waitForTimeout(1000);
   }
   const renderer = mode === 'editor';
+  const frames = () => page.evaluate(() => Module.page.frames);
+  const framesBefore = await frames();
   const a = sample(renderer);
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const b = sample(renderer);
+  // The show draws all the time; a page that did not reach it measured something else.
+  if (mode !== 'editor' && (await frames()) - framesBefore < seconds) throw new Error('the page is not showing the show');
   console.log(`${((b.cpu - a.cpu) / seconds * 100).toFixed(3)} ${((b.switches - a.switches) / seconds).toFixed(1)}`);
 } finally {
   await browser.close();

@@ -45,8 +45,6 @@ EM_JS(void, web_journal_begin, (int fresh), { Module.page.journalBegin(fresh !==
 EM_JS(void, web_journal_line, (const char* text, int size), {
   Module.page.journalLine(UTF8ToString(text, size));
 });
-// The moment the live session has reached, for a download to end at.
-EM_JS(void, web_moment, (double at), { Module.page.moment = at; });
 EM_JS(void, web_ended, (int status), { Module.page.ended(status); });
 // clang-format on
 
@@ -143,7 +141,8 @@ int main() {
       SessionHost::Hooks hooks;
       hooks.rewind = [&](SessionHost& session) -> std::optional<Rewind> {
         before.reset();  // live: the journal replayed whole
-        web_moment(static_cast<double>(session.lastMeeting()));
+        host.setMoment(session.lastMeeting());
+        if (!host.news()) return std::nullopt;
         while (auto r = nextRequest()) {
           switch (r->kind) {
             case kUndo:

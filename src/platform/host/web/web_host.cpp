@@ -52,10 +52,18 @@ EM_JS(void, web_error_line, (const char* text, int size), {
 EM_JS(void, web_note, (const char* text, int size), {
   Module.page.note(UTF8ToString(text, size));
 });
+// Where the page counts what it has for the program (a key, a request, a
+// new canvas size), and where the program keeps the moment it has reached:
+// plain memory both, so a meeting with nothing new calls no script.
+EM_JS(void, web_share, (std::uint32_t* news, double* moment), {
+  Module.page.newsAt = news;
+  Module.page.momentAt = moment;
+});
 EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
 EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
 EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
+EM_JS(void, web_rest_audio, (int rest), { Module.page.restAudio(rest !== 0); });
 // clang-format on
 
 extern "C" {
@@ -74,8 +82,9 @@ namespace {
 constexpr double kLongestHoldMs = 25;
 // At most one frame per display refresh.
 constexpr double kFrameMs = 1000.0 / 60;
-// Changed runs of rows closer than this are put on the canvas as one.
-constexpr int kJoinRows = 4;
+// The changed rows are put on the canvas as one band a frame: each put
+// costs the page far more than the pixels it moves.
+constexpr int kJoinRows = kScreenHeight;
 
 std::array<std::uint32_t, 16> canvasPalette() {
   std::array<std::uint32_t, 16> out{};
@@ -97,6 +106,7 @@ Environment pageEnvironment() {
 
 WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), capture_(pageEnvironment()) {
   lastYield_ = start_;
+  web_share(&news_, &moment_);
 }
 
 // An animation under way is cut short and downloaded with what was shown.
@@ -143,9 +153,13 @@ bool WebHost::collectKeys() {
 // burst of keys after a rest comes as it was typed, not all at once.
 void WebHost::pollInput(std::int64_t t, KeySink& sink) {
   emulated_ = t;
-  if (web_take_animation_wanted()) capture_.animationKey();
   if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
-  collectKeys();
+  if (news_ != newsTaken_) {
+    newsTaken_ = news_;
+    if (web_take_animation_wanted()) capture_.animationKey();
+    collectKeys();
+  }
+  keepSound(t);
   pending_.deliver(t, sink);
 }
 
@@ -154,6 +168,9 @@ void WebHost::pollInput(std::int64_t t, KeySink& sink) {
 void WebHost::present(const Screen& screen) {
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (const auto saved = capture_.saved()) captured(*saved);
+  // Nothing drawn and nothing new from the page (a canvas size comes as news).
+  if (shownOnce_ && screen.generation() == shownGeneration_ && news_ == newsShown_) return;
+  newsShown_ = news_;
   int size[2] = {0, 0};
   const bool lost = web_canvas_size(size) != 0;
   const FrameSize out{size[0], size[1]};
@@ -214,6 +231,21 @@ int WebHost::startAudio(AudioPull& pull) {
 void WebHost::stopAudio() {
   if (pull_) web_stop_audio();
   pull_ = nullptr;
+  rest_ = {};
+  resting_ = false;
+}
+
+void WebHost::keepSound(std::int64_t t) {
+  if (!pull_) return;
+  const bool rest = rest_.update(t, pull_->idle());
+  if (rest != resting_) web_rest_audio(rest ? 1 : 0);
+  resting_ = rest;
+}
+
+void WebHost::musicPlayed(std::int64_t, std::string_view) {
+  const std::int64_t t = now();
+  rest_.wake(t);
+  keepSound(t);
 }
 
 void WebHost::renderAudio(float* out, int frames) {

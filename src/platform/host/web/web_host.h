@@ -11,6 +11,7 @@
 #include "platform/host/common/key_input.h"
 #include "platform/host/common/key_queue.h"
 #include "platform/host/common/screen_capture.h"
+#include "platform/host/common/sound_rest.h"
 
 namespace brindell {
 
@@ -32,6 +33,7 @@ class WebHost final : public Host {
   double startTimeOfDay() override { return startTimeOfDay_; }
   int startAudio(AudioPull& pull) override;
   void stopAudio() override;
+  void musicPlayed(std::int64_t at, std::string_view music) override;
 
   // Called by the page's audio callback. Until the browser lets sound start
   // (after a key or a click) the music goes on by the clock, unheard.
@@ -42,12 +44,20 @@ class WebHost final : public Host {
   // The next session's first frame is drawn whole: the program was started
   // again (an undo, another tree) on a screen of its own.
   void redrawWhole() { shownOnce_ = false; }
+  // The moment the session has reached, for a download to end at.
+  void setMoment(std::int64_t at) { moment_ = static_cast<double>(at); }
+  // The page has something new for the program: a key, a request of the
+  // session's, a new canvas size.
+  bool news() const { return news_ != newsTaken_; }
   // The time of day now, in seconds, for a tree started afresh.
   static double timeOfDayNow();
 
  private:
   void yieldNow();
   bool collectKeys();
+  // The page's sound rests (its audio context suspended) while nothing
+  // sounds, as a window's device does: no callbacks, no audio thread.
+  void keepSound(std::int64_t t);
   // A capture the page asked for: said in the status line, its file downloaded.
   void captured(const ScreenCapture::Outcome& outcome);
 
@@ -63,8 +73,16 @@ class WebHost final : public Host {
   double lastShown_ = 0;
   AudioPull* pull_ = nullptr;
   int rate_ = 0;
+  SoundRest rest_;
+  bool resting_ = false;  // as the page was last told
   ScreenCapture capture_;
   std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
+  // Counted up by the page (see web_share); what pollInput and present
+  // last saw of it.
+  std::uint32_t news_ = 1;
+  std::uint32_t newsTaken_ = 0;
+  std::uint32_t newsShown_ = 0;
+  double moment_ = 0;
 };
 
 }  // namespace brindell

@@ -21,7 +21,12 @@ var Module = (() => {
   // it does not sleep.
   let wake = null;
   let lost = false;
-  const wakeUp = () => { if (wake) wake(); };
+  // Tells the program there is news for it (see web_share in the host),
+  // and ends its sleep.
+  const wakeUp = () => {
+    if (page.newsAt) Module.HEAPU32[page.newsAt >> 2] += 1;
+    if (wake) wake();
+  };
 
   const say = (text) => { status.textContent = text; };
 
@@ -75,8 +80,11 @@ var Module = (() => {
   window.addEventListener('keydown', onKey);
   canvas.addEventListener('pointerdown', () => { canvas.focus(); startSound(); });
 
+  // Suspended while the program has nothing to sound, so the page has no
+  // audio work to wake for.
+  let audioResting = false;
   function startSound() {
-    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    if (audio && !audioResting && audio.state !== 'running') audio.resume().catch(() => {});
   }
 
   // --- layout files ---------------------------------------------------------
@@ -348,7 +356,7 @@ var Module = (() => {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
   document.getElementById('download-tree').addEventListener('click', () => {
-    const at = Math.max(0, Math.floor(page.moment));
+    const at = page.momentAt ? Math.max(0, Math.floor(Module.HEAPF64[page.momentAt >> 3])) : 0;
     const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
     offerDownload(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }), journalName());
     canvas.focus();
@@ -406,7 +414,8 @@ var Module = (() => {
       FS.unlink(file);
       offerDownload(new Blob([bytes], { type: file.endsWith('.gif') ? 'image/gif' : 'image/png' }), file.split('/').pop());
     },
-    moment: 0,
+    newsAt: 0,
+    momentAt: 0,
     note(text) {
       page.noted = text;
       say(text);
@@ -484,6 +493,12 @@ var Module = (() => {
       };
       audioNode.connect(audio.destination);
       return audio.sampleRate;
+    },
+    restAudio(rest) {
+      audioResting = rest;
+      if (!audio) return;
+      if (rest) audio.suspend().catch(() => {});
+      else startSound();
     },
     stopAudio() {
       if (audioNode) {
