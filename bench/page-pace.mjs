@@ -99,6 +99,16 @@ try {
   await page.click('#screen');
   if (mode === 'editor') {
     await page.waitForTimeout(10_000);  // the title screen, then the editor
+  } else if (!(await page.$('#open-tree'))) {
+    // A page that opens no journals (an older build) is given the keys live.
+    await page.waitForTimeout(10_000);
+    for (const k of showKeys()) {
+      await page.keyboard.press(/^\d$/.test(k) ? `Numpad${k}` : k);
+      await page.waitForTimeout(30);
+    }
+    await page.waitForTimeout(3000);
+    if (mode === 'showfast') for (let i = 0; i < 8; ++i) await page.keyboard.press('<');
+    await page.waitForTimeout(1000);
   } else {
     await page.waitForFunction(() => /^Continuing/.test(document.getElementById('status').textContent), null,
       { timeout: 60_000 });
