@@ -12,7 +12,7 @@ void Screen::clear() {
   px_.fill(0);
   row_ = 1;
   column_ = 1;
-  changed(0, kScreenHeight - 1);
+  changed(0, kScreenWidth - 1, 0, kScreenHeight - 1);
 }
 
 void Screen::line(int x1, int y1, int x2, int y2, int colour) {
@@ -22,7 +22,7 @@ void Screen::line(int x1, int y1, int x2, int y2, int colour) {
     const int a = std::max(std::min(x1, x2), 0);
     const int b = std::min(std::max(x1, x2), kScreenWidth - 1);
     for (int x = a; x <= b; ++x) px_[index(x, y1)] = static_cast<std::uint8_t>(colour & 15);
-    if (a <= b) changed(y1, y1);
+    if (a <= b) changed(a, b, y1, y1);
     return;
   }
   // Bresenham over the whole line, each pixel clipped: a line far off the
@@ -72,13 +72,13 @@ void Screen::drawChar(unsigned char c) {
     for (int b = 0; b < kCellWidth; ++b)
       px_[index(x0 + b, y0 + r)] = static_cast<std::uint8_t>((bits & (0x80u >> b)) ? colour_ : 0);
   }
-  changed(y0, y0 + kCellHeight - 1);
+  changed(x0, x0 + kCellWidth - 1, y0, y0 + kCellHeight - 1);
 }
 
 void Screen::scrollUp() {
   std::copy(px_.begin() + kCellHeight * kScreenWidth, px_.end(), px_.begin());
   std::fill(px_.end() - kCellHeight * kScreenWidth, px_.end(), std::uint8_t{0});
-  changed(0, kScreenHeight - 1);
+  changed(0, kScreenWidth - 1, 0, kScreenHeight - 1);
 }
 
 void Screen::newLine() {
@@ -124,7 +124,7 @@ bool Screen::put(int x, int y, std::span<const std::int16_t> words, std::size_t 
       }
     }
   }
-  changed(y, y + h - 1);
+  changed(x, x + w - 1, y, y + h - 1);
   return true;
 }
 

@@ -78,10 +78,11 @@ class SdlWindow {
   FrameScaler scaler_;
   std::array<std::uint32_t, 16> colours_{};
   // Where the screen was last drawn, and which generation of it: a light
-  // that flashes redraws its few rows, not the whole frame. Rows this few
-  // apart are drawn again as one band.
+  // that flashes redraws its own small rectangle, not the whole frame.
+  // Changes this few rows, or bands of columns, apart are drawn again as one.
   static constexpr int kJoinRows = 4;
-  std::vector<SDL_Rect> bands_;
+  static constexpr int kJoinBands = 1;
+  std::vector<SDL_Rect> rects_;
   bool shownOnce_ = false;
   SDL_Surface* shownOn_ = nullptr;
   FrameRect shownFrame_;
