@@ -51,8 +51,12 @@ void Machine::sync(bool mayRest) {
   host_.pollInput(emu_ + hostBase_, *this);
   host_.present(screen_);
   notice();
-  const bool quiet = emu_ - quietSince_ >= kIdleAfterMicros;
-  if (mayRest && quiet && emu_ >= behindUntil_ && emu_ >= selfPacedUntil_) rest();
+  // A key wait rests at once, unless what ends it is already here: nothing
+  // the program does can come before the key, the event or the note that
+  // ends the rest.
+  const bool keyWaits = keyWait_ && keys_.empty() && !f1_.due() && !queueLow_.due();
+  const bool waits = keyWaits || (emu_ - quietSince_ >= kIdleAfterMicros && emu_ >= selfPacedUntil_);
+  if (mayRest && waits && emu_ >= behindUntil_) rest();
   nextSync_ = emu_ + kBatchMicros;
 }
 

@@ -37,11 +37,15 @@ class Screen {
   std::uint8_t pixel(int x, int y) const { return onScreen(x, y) ? px_[index(x, y)] : 0; }
   void setPixel(int x, int y, int colour) {
     if (!onScreen(x, y)) return;
-    px_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
+    std::uint8_t& p = px_[index(x, y)];
+    const auto c = static_cast<std::uint8_t>(colour & 15);
+    if (p == c) return unchanged();
+    p = c;
     changed(x, x, y, y);
   }
   std::span<const std::uint8_t> pixels() const { return px_; }
-  // Changes whenever a pixel may have changed; hosts redraw when it moves.
+  // Changes whenever the program draws, even the pixels that were there;
+  // hosts redraw when it moves. Only changed pixels mark their rows.
   std::uint64_t generation() const { return generation_; }
   // The generation at which row y was last drawn on, so that a host that
   // showed generation g draws again only the rows changed after it.
@@ -119,6 +123,9 @@ class Screen {
  private:
   static bool onScreen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight; }
   static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * kScreenWidth + x; }
+  // Drawn on, but every pixel was as it is: nothing for a host to draw
+  // again, though the program has drawn.
+  void unchanged() { ++generation_; }
   // The rectangle x1..x2, y1..y2 (on the screen) was drawn on.
   void changed(int x1, int x2, int y1, int y2) {
     ++generation_;

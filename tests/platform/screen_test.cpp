@@ -238,7 +238,8 @@ TEST(ScreenChanges, EachDrawingMarksTheRowsItTouched) {
 }
 
 // The rectangles a host draws again: each drawing's own columns, in bands
-// of 32, so a small change far from others is sent on its own.
+// of 32, so a small change far from others is sent on its own, and none for
+// a drawing that left every pixel as it was.
 TEST(ScreenChanges, EachDrawingMarksItsOwnBandsOfColumns) {
   Screen s;
   std::array<std::int16_t, 64> rec{};
@@ -265,6 +266,14 @@ TEST(ScreenChanges, EachDrawingMarksItsOwnBandsOfColumns) {
          s.print("a", false);
        },
        {{32, 28, 63, 41}}},
+      {"the same text again",
+       [&] {
+         s.locate(3, 5);
+         s.print("a", false);
+       },
+       {}},
+      {"a picture replacing", [&] { s.put(496, 300, rec, 0, PutMode::Replace); }, {{480, 300, 511, 302}}},
+      {"the same picture again", [&] { s.put(496, 300, rec, 0, PutMode::Replace); }, {}},
       {"two pictures on the same rows, far apart",
        [&] {
          s.put(40, 200, rec, 0, PutMode::Xor);
@@ -289,6 +298,7 @@ TEST(ScreenChanges, EachDrawingMarksItsOwnBandsOfColumns) {
     const std::uint64_t before = s.generation();
     c.draw();
     EXPECT_EQ(rects(before), c.rects) << c.what;
+    EXPECT_NE(s.generation(), before) << c.what << ": the program drew";
   }
 }
 

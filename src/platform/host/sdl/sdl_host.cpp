@@ -38,8 +38,17 @@ void SdlHost::waitUntil(std::int64_t t) {
   for (;;) {
     const std::int64_t now = clock_.now();
     keepOwnMoments(now);
+    // A change drawn just before the machine rested is shown at its frame;
+    // one the machine's own wake-up shows within a frame needs no wake.
+    std::optional<std::int64_t> frame;
+    if (window_ && shown_) frame = window_->frameDue(*shown_);
+    if (frame && t - *frame < window_->refreshMicros()) frame.reset();
+    if (frame && now >= *frame) {
+      present(*shown_);
+      frame.reset();
+    }
     if (now >= t || events_.woken()) return;
-    pace_.sleep(planWake(now, t, {title_.changeAt(), sound_.restAt()}), window_.get());
+    pace_.sleep(planWake(now, t, {title_.changeAt(), sound_.restAt(), frame}), window_.get());
   }
 }
 
@@ -104,6 +113,7 @@ void SdlHost::openWindow() {
 
 void SdlHost::present(const Screen& screen) {
   if (!window_) return;
+  shown_ = &screen;
   if (const auto saved = capture_.saved()) captured(*saved);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (window_->present(screen, clock_.now())) ++framesShown_;

@@ -37,8 +37,16 @@ class SdlHost final : public Host {
   void terminal(std::string_view text) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return clock_.startTimeOfDay(); }
-  int startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
-  void stopAudio() override { sound_.stop(); }
+  // A machine starts and ends with its sound; the screen it showed goes
+  // with it.
+  int startAudio(AudioPull& pull) override {
+    shown_ = nullptr;
+    return sound_.start(pull, clock_);
+  }
+  void stopAudio() override {
+    shown_ = nullptr;
+    sound_.stop();
+  }
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }
   void musicPlayed(std::int64_t at, std::string_view music) override;
@@ -70,7 +78,8 @@ class SdlHost final : public Host {
   bool textMode_ = false;
   std::string message_;  // what the program said in text mode, or why no window opened
   std::uint64_t framesShown_ = 0;
-  std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
+  std::int64_t emulated_ = 0;      // the machine's moment at its last meeting
+  const Screen* shown_ = nullptr;  // the machine's screen, once it has shown it
 };
 
 }  // namespace brindell

@@ -199,6 +199,12 @@ bool SdlWindow::present(const Screen& screen, std::int64_t t) {
   return true;
 }
 
+std::optional<std::int64_t> SdlWindow::frameDue(const Screen& screen) const {
+  if (!whole_ && screen.generation() == shownGeneration_) return std::nullopt;
+  if (minimised()) return std::nullopt;
+  return lastShown_ ? *lastShown_ + refreshMicros_ : 0;
+}
+
 void SdlWindow::show(const Screen& screen, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
   if (!surface) return;

@@ -37,6 +37,9 @@ class SdlWindow {
   // while minimised: a change that comes sooner is shown by the first call
   // after the refresh interval. True when a frame was drawn.
   bool present(const Screen& screen, std::int64_t t);
+  // When present would draw a frame of the screen it has not shown yet: a
+  // change it held back for the display's pace. None while minimised.
+  std::optional<std::int64_t> frameDue(const Screen& screen) const;
   // Exposed, resized, restored...: the next frame is drawn whole.
   void exposed() { whole_ = true; }
   void toggleFullscreen();
