@@ -113,6 +113,11 @@ SdlWindow::SdlWindow() {
   if (!window_) throw WindowError(reason());
   placeWindow();
   readRefreshRate();
+#if defined(BRINDELL_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11) xDisplay_ = info.info.x11.display;
+#endif
   SDL_ShowWindow(window_.get());
   if (!SDL_GetWindowSurface(window_.get())) throw WindowError(reason());
   SDL_StartTextInput();
@@ -262,6 +267,13 @@ void SdlWindow::toggleFullscreen() {
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
+bool SdlWindow::mayHaveEvents() const {
+#if defined(BRINDELL_X11)
+  if (xDisplay_) return XPending(static_cast<::Display*>(xDisplay_)) > 0;
+#endif
+  return true;
+}
 
 bool SdlWindow::minimised() const {
   return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;

@@ -50,6 +50,10 @@ class SdlWindow {
   bool minimised() const;
   // Destroyed from outside the program (X11 only tells the process).
   static bool gone();
+  // False only when the window system surely has no event for the program
+  // (X11: none queued and none on the connection), which costs a system
+  // call where SDL's own look for events costs several.
+  bool mayHaveEvents() const;
 
  private:
   // SDL's video system, started first and stopped last.
@@ -76,6 +80,7 @@ class SdlWindow {
 
   Video video_;
   std::unique_ptr<SDL_Window, Deleter> window_;
+  void* xDisplay_ = nullptr;  // X11's connection, when that is the window system
   // For window surfaces that are not 32 bits a pixel: drawn here, then converted.
   std::unique_ptr<SDL_Surface, Deleter> staging_;
   FrameScaler scaler_;
