@@ -39,10 +39,9 @@ void Machine::rebase(std::int64_t base) {
 }
 
 void Machine::sync(bool mayRest) {
-  const std::int64_t real = hostTime();
   if (emu_ < behindUntil_) {
-    // Making up a rest: no sleep.
-  } else if (emu_ > real) {
+    // Making up a rest: no sleep, and no need to look at the host's clock.
+  } else if (const std::int64_t real = hostTime(); emu_ > real) {
     if (emu_ - real >= std::max(kBatchMicros, host_.frameMicros())) host_.waitUntil(emu_ + hostBase_);
   } else if (real - emu_ > kMaxLagMicros) {
     rebase(hostBase_ + real - emu_);
