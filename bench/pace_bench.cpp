@@ -1,7 +1,8 @@
 // One state of the program in the window host, for bench/pace-table: the
 // CPU of the whole process (every thread's scheduler time) and its wakes
 // (voluntary and involuntary context switches of every thread) over some
-// seconds, printed as one line "cpu_percent wakes_per_second". The thread
+// seconds (M's wait: until it ends, if sooner), printed as one line
+// "cpu_percent wakes_per_second". The thread
 // that measures and types the keys is left out of both figures; it stands
 // for the X server, which sends a held key's repeats.
 //
@@ -14,6 +15,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,7 @@
 #include "layout/layout_stage.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/program_end.h"
+#include "platform/speaker.h"
 #include "show/screens.h"
 #include "show/show_stage.h"
 #include "ui/frame.h"
@@ -117,11 +121,13 @@ int main(int argc, char** argv) {
 
   // Keys and measurement from a thread of their own; the process ends from
   // there, whatever the program is doing.
+  std::atomic<Speaker*> speaker{nullptr};
   std::thread driver([&] {
     using namespace std::chrono;
     const long self = static_cast<long>(syscall(SYS_gettid));
     const auto t0 = steady_clock::now();
     auto at = [&](double s) { std::this_thread::sleep_until(t0 + microseconds(static_cast<long>(s * 1e6))); };
+    auto since = [&] { return duration<double>(steady_clock::now() - t0).count(); };
     double from = 0;
     if (held) {
       at(1.5);  // the window is up and shown
@@ -130,13 +136,21 @@ int main(int argc, char** argv) {
       at(5);  // the speed count and the show's first frames
       if (mode == "show256fast")
         for (int i = 0; i < 8; ++i) pushText("<");
-      if (mode == "mwait") pushText("m");
       from = 6;
+    }
+    if (mode == "mwait") {
+      // M as a carol segment fills the queue, so that the wait that follows
+      // is as long as the show can wait; the measurement ends with it.
+      while (speaker.load()->room() > 1 && since() < 25) std::this_thread::sleep_for(milliseconds(5));
+      pushText("m");
+      from = since() + 0.5;
     }
     Sample a;
     bool started = false;
-    const double until = from + seconds;
-    // A held key repeats about 30 times a second.
+    double until = from + seconds;
+    // A held key repeats about 30 times a second: 4 (widen the editor's
+    // cursor, move left) for 100 repeats, then 6 for as many, so that the
+    // cursor moves all the time.
     for (int i = 0; held; ++i) {
       const double t = 1.5 + i / 30.0;
       if (t >= until) break;
@@ -146,15 +160,22 @@ int main(int argc, char** argv) {
         started = true;
       }
       at(t);
-      pushKeypad((i / 100) % 2 == 0, i % 100 != 0);
+      pushKeypad((i / 100) % 2 == 1, i % 100 != 0);
     }
     if (!started) {
       at(from);
       a = sample(self);
     }
-    at(until);
+    if (mode == "mwait") {
+      while (since() < until && !speaker.load()->idle()) std::this_thread::sleep_for(milliseconds(20));
+      until = std::min(until, since());
+      if (until - from < 1) std::fprintf(stderr, "bench_pace: M's wait lasted only %.1f s\n", until - from);
+    } else {
+      at(until);
+    }
     const Sample b = sample(self);
-    std::printf("%.3f %.1f\n", (b.cpuSeconds - a.cpuSeconds) / seconds * 100.0, (b.switches - a.switches) / seconds);
+    const double measured = until - from;
+    std::printf("%.3f %.1f\n", (b.cpuSeconds - a.cpuSeconds) / measured * 100.0, (b.switches - a.switches) / measured);
     std::fflush(stdout);
     std::_Exit(0);
   });
@@ -162,6 +183,7 @@ int main(int argc, char** argv) {
   try {
     SdlHost host;
     Machine m(host, here);
+    speaker = &m.speaker();
     Program p(m);
     installHandlers(p);
     m.bload((here / "BRINDELL.DAT").string(), p.state.ImageBank, 0);

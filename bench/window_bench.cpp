@@ -25,8 +25,10 @@ using namespace brindell;
 constexpr double kDesignPolls = 1e6 / Machine::kSliceMicros;  // 10,000
 
 // The program's key wait, for `micros` of real time; returns the polls made
-// and notes how far the machine's clock fell behind the host's (a rest).
-long waitForKey(SdlHost& host, Machine& m, std::int64_t micros, std::int64_t* behind = nullptr) {
+// and notes how far the machine's clock fell behind the host's (a rest),
+// whose emulated time 0 was host time `origin`.
+long waitForKey(SdlHost& host, Machine& m, std::int64_t micros, std::int64_t* behind = nullptr,
+                std::int64_t origin = 0) {
   const std::int64_t end = host.now() + micros;
   long polls = 0;
   // The program's loop polls only; the host clock is read now and then so
@@ -35,7 +37,7 @@ long waitForKey(SdlHost& host, Machine& m, std::int64_t micros, std::int64_t* be
     if (!m.inkey().empty()) std::printf("  (a key was pressed)\n");
     if (polls % 10 == 0) {
       now = host.now();
-      if (behind) *behind = std::max(*behind, now - m.elapsed());
+      if (behind) *behind = std::max(*behind, now - origin - m.elapsed());
     }
   }
   return polls;
@@ -58,13 +60,15 @@ int main(int argc, char** argv) {
     SdlHost host;
     Machine m(host);
     m.screenGraphics();
+    // The machine's clock starts as the window opens, not with the host's.
+    const std::int64_t origin = host.now() - m.elapsed();
     drawSomething(m);
     waitForKey(host, m, 1'000'000);  // settle: the window is up and shown
 
     const double cpu0 = bench::processCpuSeconds();
     const std::int64_t t0 = host.now(), e0 = m.elapsed();
     std::int64_t behind = 0;
-    const long polls = waitForKey(host, m, static_cast<std::int64_t>(seconds * 1e6), &behind);
+    const long polls = waitForKey(host, m, static_cast<std::int64_t>(seconds * 1e6), &behind, origin);
     const double wall = static_cast<double>(host.now() - t0) / 1e6;
     const double emulated = static_cast<double>(m.elapsed() - e0) / 1e6;
     const double cpuPercent = (bench::processCpuSeconds() - cpu0) / wall * 100.0;

@@ -150,7 +150,13 @@ std::string Machine::inkey() {
 std::string Machine::waitForKey() {
   for (;;) {
     boundary();
-    spend(kSliceMicros);
+    {
+      // Only a key, an event or the music can end this wait, and a rest ends
+      // at each of them: the machine may rest at once, with no quiet spell
+      // first. Not in the handlers run above, which may pace themselves.
+      const KeyWait wait(keyWait_);
+      spend(kSliceMicros);
+    }
     if (keys_.empty()) continue;
     std::string key = std::move(keys_.front());
     keys_.pop_front();

@@ -171,6 +171,14 @@ class Machine final : public KeySink {
   std::int64_t hostTime();  // the host's clock, counted as emulated time
   void rebase(std::int64_t base);
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
+  // Sets keyWait_ for as long as it lives.
+  struct KeyWait {
+    explicit KeyWait(bool& flag) : flag_(flag) { flag_ = true; }
+    ~KeyWait() { flag_ = false; }
+    KeyWait(const KeyWait&) = delete;
+    KeyWait& operator=(const KeyWait&) = delete;
+    bool& flag_;
+  };
   // `last`: what the name's last part should be when several entries differ
   // only in case.
   std::filesystem::path resolve(std::string_view name, EntryKind last) const;
@@ -202,6 +210,7 @@ class Machine final : public KeySink {
   std::int64_t behindUntil_ = 0;         // host time rested to while the clock stood still
   std::int64_t quietSince_ = 0;          // the last key, handler, wait's end, drawing or music call
   std::int64_t selfPacedUntil_ = 0;      // no rests before this
+  bool keyWait_ = false;                 // in waitForKey's own polls
   std::optional<std::int64_t> waitEnd_;  // of the timed wait that runs
   std::uint64_t stimuli_ = 0;            // handlers run and waits ended
   std::uint64_t musicCalls_ = 0;

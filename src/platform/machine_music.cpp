@@ -19,10 +19,10 @@ void Machine::startSound() {
 }
 
 void Machine::advanceMusic() {
-  speaker_->advanceTo(ticksAtMicros(emu_));
-  if (speaker_->takeQueueLow()) queueLow_.signal();
   std::array<ToneSpan, 16> batch;
-  while (const std::size_t n = speaker_->takeStarts(batch)) {
+  const Speaker::Advanced moved = speaker_->advance(ticksAtMicros(emu_), batch);
+  if (moved.queueLow) queueLow_.signal();
+  for (std::size_t n = moved.started; n > 0; n = n == batch.size() ? speaker_->takeStarts(batch) : 0) {
     for (std::size_t i = 0; i < n; ++i) {
       const ToneSpan& tone = batch[i];
       const std::int64_t at = microsAtTick(tone.start);

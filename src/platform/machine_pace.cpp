@@ -39,10 +39,9 @@ void Machine::rebase(std::int64_t base) {
 }
 
 void Machine::sync(bool mayRest) {
-  const std::int64_t real = hostTime();
   if (emu_ < behindUntil_) {
-    // Making up a rest: no sleep.
-  } else if (emu_ > real) {
+    // Making up a rest: no sleep, and no need to look at the host's clock.
+  } else if (const std::int64_t real = hostTime(); emu_ > real) {
     if (emu_ - real >= std::max(kBatchMicros, host_.frameMicros())) host_.waitUntil(emu_ + hostBase_);
   } else if (real - emu_ > kMaxLagMicros) {
     rebase(hostBase_ + real - emu_);
@@ -51,8 +50,12 @@ void Machine::sync(bool mayRest) {
   host_.pollInput(emu_ + hostBase_, *this);
   host_.present(screen_);
   notice();
-  const bool quiet = emu_ - quietSince_ >= kIdleAfterMicros;
-  if (mayRest && quiet && emu_ >= behindUntil_ && emu_ >= selfPacedUntil_) rest();
+  // A key wait rests at once, unless what ends it is already here: nothing
+  // the program does can come before the key, the event or the note that
+  // ends the rest.
+  const bool keyWaits = keyWait_ && keys_.empty() && !f1_.due() && !queueLow_.due();
+  const bool waits = keyWaits || (emu_ - quietSince_ >= kIdleAfterMicros && emu_ >= selfPacedUntil_);
+  if (mayRest && waits && emu_ >= behindUntil_) rest();
   nextSync_ = emu_ + kBatchMicros;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/font.h"
 
@@ -12,7 +13,7 @@ void Screen::clear() {
   px_.fill(0);
   row_ = 1;
   column_ = 1;
-  changed(0, kScreenHeight - 1);
+  changed(0, kScreenWidth - 1, 0, kScreenHeight - 1);
 }
 
 void Screen::line(int x1, int y1, int x2, int y2, int colour) {
@@ -21,8 +22,10 @@ void Screen::line(int x1, int y1, int x2, int y2, int colour) {
     if (y1 < 0 || y1 >= kScreenHeight) return;
     const int a = std::max(std::min(x1, x2), 0);
     const int b = std::min(std::max(x1, x2), kScreenWidth - 1);
-    for (int x = a; x <= b; ++x) px_[index(x, y1)] = static_cast<std::uint8_t>(colour & 15);
-    if (a <= b) changed(y1, y1);
+    const auto c = static_cast<std::uint8_t>(colour & 15);
+    bool differs = false;
+    for (int x = a; x <= b; ++x) differs = std::exchange(px_[index(x, y1)], c) != c || differs;
+    if (differs) changed(a, b, y1, y1);
     return;
   }
   // Bresenham over the whole line, each pixel clipped: a line far off the
@@ -67,18 +70,23 @@ void Screen::locate(int row, int column) {
 void Screen::drawChar(unsigned char c) {
   const Glyph& g = glyphFor(c);
   const int x0 = (column_ - 1) * kCellWidth, y0 = (row_ - 1) * kCellHeight;
+  bool differs = false;
   for (int r = 0; r < kCellHeight; ++r) {
     const unsigned bits = g[static_cast<std::size_t>(r)];
-    for (int b = 0; b < kCellWidth; ++b)
-      px_[index(x0 + b, y0 + r)] = static_cast<std::uint8_t>((bits & (0x80u >> b)) ? colour_ : 0);
+    for (int b = 0; b < kCellWidth; ++b) {
+      const auto v = static_cast<std::uint8_t>((bits & (0x80u >> b)) ? colour_ : 0);
+      differs = std::exchange(px_[index(x0 + b, y0 + r)], v) != v || differs;
+    }
   }
-  changed(y0, y0 + kCellHeight - 1);
+  // A status line printed again as it was is common, and nothing to show.
+  if (differs) changed(x0, x0 + kCellWidth - 1, y0, y0 + kCellHeight - 1);
+  else unchanged();
 }
 
 void Screen::scrollUp() {
   std::copy(px_.begin() + kCellHeight * kScreenWidth, px_.end(), px_.begin());
   std::fill(px_.end() - kCellHeight * kScreenWidth, px_.end(), std::uint8_t{0});
-  changed(0, kScreenHeight - 1);
+  changed(0, kScreenWidth - 1, 0, kScreenHeight - 1);
 }
 
 void Screen::newLine() {
@@ -112,6 +120,7 @@ bool Screen::put(int x, int y, std::span<const std::int16_t> words, std::size_t 
     const auto word = static_cast<std::uint16_t>(words[k / 2]);
     return static_cast<unsigned>((k % 2) ? (word >> 8) : (word & 0xff));
   };
+  bool differs = false;
   for (int r = 0; r < h; ++r) {
     for (int p = 0; p < 4; ++p) {
       const std::size_t start = base + (static_cast<std::size_t>(r) * 4 + p) * strip;
@@ -119,12 +128,15 @@ bool Screen::put(int x, int y, std::span<const std::int16_t> words, std::size_t 
         const unsigned bit = (byteAt(start + i / 8) >> (7 - i % 8)) & 1u;
         std::uint8_t& dst = px_[this->index(x + i, y + r)];
         const auto mask = static_cast<std::uint8_t>(1u << p);
+        const std::uint8_t was = dst;
         if (mode == PutMode::Replace) dst = static_cast<std::uint8_t>((dst & ~mask) | (bit << p));
         else dst = static_cast<std::uint8_t>(dst ^ (bit << p));
+        differs = differs || dst != was;
       }
     }
   }
-  changed(y, y + h - 1);
+  if (differs) changed(x, x + w - 1, y, y + h - 1);
+  else unchanged();
   return true;
 }
 

@@ -37,11 +37,15 @@ class Screen {
   std::uint8_t pixel(int x, int y) const { return onScreen(x, y) ? px_[index(x, y)] : 0; }
   void setPixel(int x, int y, int colour) {
     if (!onScreen(x, y)) return;
-    px_[index(x, y)] = static_cast<std::uint8_t>(colour & 15);
-    changed(y, y);
+    std::uint8_t& p = px_[index(x, y)];
+    const auto c = static_cast<std::uint8_t>(colour & 15);
+    if (p == c) return unchanged();
+    p = c;
+    changed(x, x, y, y);
   }
   std::span<const std::uint8_t> pixels() const { return px_; }
-  // Changes whenever a pixel may have changed; hosts redraw when it moves.
+  // Changes whenever the program draws, even the pixels that were there;
+  // hosts redraw when it moves. Only changed pixels mark their rows.
   std::uint64_t generation() const { return generation_; }
   // The generation at which row y was last drawn on, so that a host that
   // showed generation g draws again only the rows changed after it.
@@ -61,6 +65,35 @@ class Screen {
       last = y;
     }
     if (first >= 0) f(first, last);
+  }
+
+  // Calls f(x1, y1, x2, y2) for rectangles that cover every pixel changed
+  // after generation g, narrower than whole rows: the rows are taken in runs
+  // as by forEachChangedRun, and each run in bands of kBandWidth columns,
+  // bands fewer than `bandGap` clean bands apart taken as one.
+  static constexpr int kBandWidth = 32;
+  static constexpr int kBands = kScreenWidth / kBandWidth;
+  template <typename F>
+  void forEachChangedRect(std::uint64_t g, int gap, int bandGap, F f) const {
+    forEachChangedRun(g, gap, [&](int first, int last) {
+      bool band[kBands] = {};
+      for (int y = first; y <= last; ++y) {
+        if (rowGen_[static_cast<std::size_t>(y)] <= g) continue;
+        const std::uint64_t* row = &bandGen_[static_cast<std::size_t>(y) * kBands];
+        for (int b = 0; b < kBands; ++b) band[b] = band[b] || row[b] > g;
+      }
+      int from = -1, to = -1;
+      for (int b = 0; b < kBands; ++b) {
+        if (!band[b]) continue;
+        if (from >= 0 && b - to - 1 > bandGap) {
+          f(from * kBandWidth, first, to * kBandWidth + kBandWidth - 1, last);
+          from = -1;
+        }
+        if (from < 0) from = b;
+        to = b;
+      }
+      if (from >= 0) f(from * kBandWidth, first, to * kBandWidth + kBandWidth - 1, last);
+    });
   }
 
   // Paints everything colour 0 and homes the text position.
@@ -90,10 +123,17 @@ class Screen {
  private:
   static bool onScreen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight; }
   static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * kScreenWidth + x; }
-  // Rows y1..y2 (on the screen) were drawn on.
-  void changed(int y1, int y2) {
+  // Drawn on, but every pixel was as it is: nothing for a host to draw
+  // again, though the program has drawn.
+  void unchanged() { ++generation_; }
+  // The rectangle x1..x2, y1..y2 (on the screen) was drawn on.
+  void changed(int x1, int x2, int y1, int y2) {
     ++generation_;
-    for (int y = y1; y <= y2; ++y) rowGen_[static_cast<std::size_t>(y)] = generation_;
+    for (int y = y1; y <= y2; ++y) {
+      rowGen_[static_cast<std::size_t>(y)] = generation_;
+      std::uint64_t* row = &bandGen_[static_cast<std::size_t>(y) * kBands];
+      for (int b = x1 / kBandWidth; b <= x2 / kBandWidth; ++b) row[b] = generation_;
+    }
   }
   void drawChar(unsigned char c);
   void newLine();
@@ -102,6 +142,7 @@ class Screen {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> px_{};
   std::uint64_t generation_ = 0;
   std::array<std::uint64_t, kScreenHeight> rowGen_{};
+  std::array<std::uint64_t, kScreenHeight * kBands> bandGen_{};  // by row, then band
   int row_ = 1;
   int column_ = 1;
   int colour_ = 7;

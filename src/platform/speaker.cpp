@@ -53,8 +53,20 @@ std::optional<std::int64_t> Speaker::nextChange() const {
   return std::nullopt;
 }
 
+Speaker::Advanced Speaker::advance(std::int64_t tick, std::span<ToneSpan> out) {
+  std::lock_guard lock(mutex_);
+  queue_.advanceTo(tick, *this);
+  known_ = std::max(known_, tick);
+  const bool low = std::exchange(lowDue_, false);
+  return {low, takeStartsLocked(out)};
+}
+
 std::size_t Speaker::takeStarts(std::span<ToneSpan> out) {
   std::lock_guard lock(mutex_);
+  return takeStartsLocked(out);
+}
+
+std::size_t Speaker::takeStartsLocked(std::span<ToneSpan> out) {
   const std::size_t n = std::min(out.size(), logSize_);
   for (std::size_t i = 0; i < n; ++i) out[i] = log_[(logHead_ + i) % kStartLog];
   logHead_ = (logHead_ + n) % kStartLog;

@@ -63,6 +63,13 @@ class Speaker final : public AudioPull, private NoteQueue::Listener {
   std::optional<std::int64_t> nextChange() const;
   // Copies out the entries that started since the last call; returns how many.
   std::size_t takeStarts(std::span<ToneSpan> out);
+  // advanceTo, takeQueueLow and a first takeStarts in one look at the queue,
+  // as the machine does them at each meeting.
+  struct Advanced {
+    bool queueLow = false;
+    std::size_t started = 0;
+  };
+  Advanced advance(std::int64_t tick, std::span<ToneSpan> out);
 
   // A device plays from now on; host time `base` is the clock's time 0.
   void startFollowing(std::int64_t base);
@@ -73,6 +80,7 @@ class Speaker final : public AudioPull, private NoteQueue::Listener {
 
  private:
   void started(const ToneSpan& tone) override;
+  std::size_t takeStartsLocked(std::span<ToneSpan> out);
   void queueLow() override;
   // On the device's thread, with the mutex held.
   std::int64_t tickAt(std::int64_t sample) const;

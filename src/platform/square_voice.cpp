@@ -120,6 +120,37 @@ void SquareVoice::render(float* out, int frames, int hz, int sampleRate) {
       continue;
     }
     if (dt != dt_) retune(dt);
+    if (ramp_ == rampLength) {
+      // A note under way at its full level: the same sums as below with
+      // none of the ramp's, up to the sample at which the steps move on.
+      const int run = std::min(frames - i, static_cast<int>(kHalfSpan + kSpan - 1 - (out_ - base_)));
+      if (run > 0) {
+        // step() on local copies: an edge's step touches none of them.
+        double phase = phase_;
+        std::int64_t ahead = ahead_;
+        float* steps = pending_.data() + (out_ - base_);
+        for (int k = 0; k < run; ++k) {
+          const double wave = (phases_[slot(out_ + k, kHistory)] < 0.5 ? 1.0 : -1.0) + steps[k];
+          steps[k] = 0.0f;
+          out[i + k] = static_cast<float>(wave * kSquareLevel);
+          const double before = phase;
+          phase += dt_;
+          ++ahead;
+          if (phase >= 1.0) {
+            phase -= 1.0;
+            edge({ahead, phase / dt_, 2.0f});
+          } else if (before < 0.5 && phase >= 0.5) {
+            edge({ahead, (phase - 0.5) / dt_, -2.0f});
+          }
+          phases_[slot(ahead, kHistory)] = phase;
+        }
+        phase_ = phase;
+        ahead_ = ahead;
+        out_ += run;
+        i += run - 1;
+        continue;
+      }
+    }
     float& steps = pending_[static_cast<std::size_t>(out_ - base_)];
     const double wave = (phases_[slot(out_, kHistory)] < 0.5 ? 1.0 : -1.0) + steps;
     steps = 0.0f;
@@ -140,17 +171,18 @@ void SquareVoice::step() {
   const double before = phase_;
   phase_ += dt_;
   ++ahead_;
-  Edge edge{ahead_, 0.0, 0.0f};
   if (phase_ >= 1.0) {
     phase_ -= 1.0;
-    edge = {ahead_, phase_ / dt_, 2.0f};
+    edge({ahead_, phase_ / dt_, 2.0f});
   } else if (before < 0.5 && phase_ >= 0.5) {
-    edge = {ahead_, (phase_ - 0.5) / dt_, -2.0f};
+    edge({ahead_, (phase_ - 0.5) / dt_, -2.0f});
   }
   phases_[slot(ahead_, kHistory)] = phase_;
-  if (edge.size == 0.0f) return;
-  addStep(edge, 1.0f);
-  edges_[slot(edgeCount_++, kEdges)] = edge;
+}
+
+void SquareVoice::edge(const Edge& e) {
+  addStep(e, 1.0f);
+  edges_[slot(edgeCount_++, kEdges)] = e;
 }
 
 void SquareVoice::addStep(const Edge& edge, float sign) {

@@ -52,6 +52,7 @@ class SquareVoice {
   };
 
   void step();
+  void edge(const Edge& e);
   void addStep(const Edge& edge, float sign);
   void retune(double dt);
 

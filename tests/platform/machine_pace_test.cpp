@@ -107,6 +107,34 @@ TEST(Pacing, AWaitingProgramRestsUntilTheKeyAndSeesItAtItsMoment) {
   }
 }
 
+// A held key: the program draws for each key and waits for the next, 33 ms
+// later, far sooner than a quiet spell. A key wait rests at once, to the
+// next key, and every key still comes at its moment.
+TEST(Pacing, AKeyWaitRestsAtOnceBetweenQuickKeys) {
+  SleepHost host;
+  constexpr std::int64_t kFirst = 500'000, kGap = 33'000;
+  constexpr int kKeys = 30;
+  for (int i = 0; i < kKeys; ++i) host.keys.push_back({kFirst + i * kGap, "6"});
+  Machine m(host);
+  m.screenGraphics();
+  for (int i = 0; i < kKeys; ++i) {
+    EXPECT_EQ(m.waitForKey(), "6");
+    const std::int64_t due = kFirst + i * kGap;
+    EXPECT_GE(m.elapsed(), due) << "key " << i;
+    EXPECT_LE(m.elapsed(), due + Machine::kBatchMicros + Machine::kSliceMicros) << "key " << i;
+    EXPECT_LE(host.clock, due + Machine::kBatchMicros) << "key " << i << " waited in the buffer";
+    m.fillBox(0, 0, 10, 10, i % 16);
+  }
+  // One rest to each key after the first, not a sleep a frame.
+  const auto rests = host.rests(kFirst + Machine::kBatchMicros);
+  EXPECT_GE(rests.size(), static_cast<std::size_t>(kKeys - 1));
+  EXPECT_LE(host.sleeps.size() - host.rests().size(), 5u);
+  for (const auto& r : rests) {
+    const bool toAKey = (r.to - kFirst) % kGap == 0;
+    EXPECT_TRUE(toAKey) << "a rest to " << r.to;
+  }
+}
+
 TEST(Pacing, ARestEndsWhenATimedWaitEndsOrTheNextNoteIsDue) {
   SleepHost host;
   Machine m(host);

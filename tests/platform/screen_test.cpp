@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -234,6 +235,71 @@ TEST(ScreenChanges, EachDrawingMarksTheRowsItTouched) {
   EXPECT_EQ(runs(before, 3), (std::vector<std::pair<int, int>>{{60, 63}})) << "runs close together join";
   s.clear();
   EXPECT_EQ(runs(before), (std::vector<std::pair<int, int>>{{0, kScreenHeight - 1}}));
+}
+
+// The rectangles a host draws again: each drawing's own columns, in bands
+// of 32, so a small change far from others is sent on its own, and none for
+// a drawing that left every pixel as it was.
+TEST(ScreenChanges, EachDrawingMarksItsOwnBandsOfColumns) {
+  Screen s;
+  std::array<std::int16_t, 64> rec{};
+  s.box(0, 0, 15, 2, 1);
+  ASSERT_TRUE(s.copy(0, 0, 15, 2, rec));
+  using Rect = std::array<int, 4>;
+  auto rects = [&s](std::uint64_t since) {
+    std::vector<Rect> out;
+    s.forEachChangedRect(since, 4, 1, [&out](int x1, int y1, int x2, int y2) { out.push_back({x1, y1, x2, y2}); });
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    std::vector<Rect> rects;
+  } cases[] = {
+      {"a row", [&] { s.line(5, 100, 600, 100, 3); }, {{0, 100, 607, 100}}},
+      {"a slope across a band's edge", [&] { s.line(30, 10, 33, 13, 3); }, {{0, 10, 63, 13}}},
+      {"a picture", [&] { s.put(300, 200, rec, 0, PutMode::Xor); }, {{288, 200, 319, 202}}},
+      {"a picture over two bands", [&] { s.put(310, 200, rec, 0, PutMode::Xor); }, {{288, 200, 351, 202}}},
+      {"text",
+       [&] {
+         s.locate(3, 5);
+         s.print("a", false);
+       },
+       {{32, 28, 63, 41}}},
+      {"the same text again",
+       [&] {
+         s.locate(3, 5);
+         s.print("a", false);
+       },
+       {}},
+      {"a picture replacing", [&] { s.put(496, 300, rec, 0, PutMode::Replace); }, {{480, 300, 511, 302}}},
+      {"the same picture again", [&] { s.put(496, 300, rec, 0, PutMode::Replace); }, {}},
+      {"two pictures on the same rows, far apart",
+       [&] {
+         s.put(40, 200, rec, 0, PutMode::Xor);
+         s.put(400, 201, rec, 0, PutMode::Xor);
+       },
+       {{32, 200, 63, 203}, {384, 200, 415, 203}}},
+      {"two pictures one band apart join",
+       [&] {
+         s.put(40, 200, rec, 0, PutMode::Xor);
+         s.put(100, 200, rec, 0, PutMode::Xor);
+       },
+       {{32, 200, 127, 202}}},
+      {"rows apart are apart",
+       [&] {
+         s.put(40, 100, rec, 0, PutMode::Xor);
+         s.put(40, 300, rec, 0, PutMode::Xor);
+       },
+       {{32, 100, 63, 102}, {32, 300, 63, 302}}},
+      {"the whole screen", [&] { s.clear(); }, {{0, 0, kScreenWidth - 1, kScreenHeight - 1}}},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = s.generation();
+    c.draw();
+    EXPECT_EQ(rects(before), c.rects) << c.what;
+    EXPECT_NE(s.generation(), before) << c.what << ": the program drew";
+  }
 }
 
 }  // namespace

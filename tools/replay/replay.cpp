@@ -14,6 +14,7 @@
 #include "platform/output_file.h"
 #include "platform/png/png_writer.h"
 #include "sound_record.h"
+#include "trace_writer.h"
 
 namespace brindell {
 
@@ -24,32 +25,6 @@ bool writeShot(const Screen& screen, const std::filesystem::path& file, int scal
                 : writePalettePng(file.string(), kScreenWidth, kScreenHeight, screen.pixels()))
     return true;
   errors << "brindell-replay: cannot write " << file.string() << "\n";
-  return false;
-}
-
-bool writeTrace(const HeadlessHost& host, const std::filesystem::path& file, const std::string& ending,
-                std::ostream& errors) {
-  struct Line {
-    std::int64_t at;
-    std::string text;
-  };
-  std::vector<Line> lines;
-  for (const auto& p : host.played()) lines.push_back({p.at, "play " + scriptQuoted(p.music)});
-  char buffer[64];
-  for (const auto& t : host.tones()) {
-    const double ms = static_cast<double>(t.duration) / 1000.0;
-    if (t.hz > 0) std::snprintf(buffer, sizeof buffer, "tone %d %.1f", t.hz, ms);
-    else std::snprintf(buffer, sizeof buffer, "rest %.1f", ms);
-    lines.push_back({t.at, buffer});
-  }
-  // Both records are in time order; a string is played before its notes start.
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
-  std::string text;
-  for (const auto& l : lines) text += std::to_string(l.at / 1000) + " " + l.text + "\n";
-  text += ending + "\n";
-  OutputFile out;
-  if (out.open(file, OutputFile::Others::WriteInto) && out.write(text.data(), text.size()) && out.commit()) return true;
-  errors << "brindell-replay: cannot write " << file.string() << ": " << out.reason() << "\n";
   return false;
 }
 
@@ -139,8 +114,6 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
 
   HeadlessHost host(startTimeOfDay);
   host.echoTerminal(&out);
-  // Only the trace reads the record of the music; a long run without one keeps none.
-  host.recordMusic(options.trace.has_value());
   // With --wav the speaker is pulled as by a sound device, on the virtual
   // clock, and its samples go to the file as they come.
   SoundRecord record(host);
@@ -154,8 +127,14 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     }
   }
   Host& heard = options.wav ? static_cast<Host&>(record) : host;
-  ScreenWatch watch(heard, options);
-  Machine machine(options.watch ? static_cast<Host&>(watch) : heard, options.dir);
+  TraceWriter trace(heard);
+  if (options.trace && !trace.open(*options.trace)) {
+    errors << "brindell-replay: cannot write " << options.trace->string() << ": " << trace.reason() << "\n";
+    return 1;
+  }
+  Host& traced = options.trace ? static_cast<Host&>(trace) : heard;
+  ScreenWatch watch(traced, options);
+  Machine machine(options.watch ? static_cast<Host&>(watch) : traced, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
   if (journal) machine.setInputs(&files);
   ScriptReader reader(options.script);
@@ -201,7 +180,10 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   }
   const std::int64_t endMs = machine.elapsed() / 1000;
   if (options.shot) ok = writeShot(machine.screen(), *options.shot, options.scale, errors) && ok;
-  if (options.trace) ok = writeTrace(host, *options.trace, std::to_string(endMs) + " " + ending, errors) && ok;
+  if (options.trace && !trace.finish(std::to_string(endMs) + " " + ending)) {
+    errors << "brindell-replay: cannot write " << options.trace->string() << ": " << trace.reason() << "\n";
+    ok = false;
+  }
   if (options.wav) {
     record.renderUntil(machine.elapsed());
     record.fadeOut();

@@ -155,5 +155,47 @@ TEST(FrameScale, RedrawingTheChangedRowsMatchesAWholeDraw) {
   EXPECT_TRUE(scaler.drawRows(pixels, palette, partial.data(), kW, 1, 0).empty());
 }
 
+// What the window does each frame: the rectangles the screen changed in,
+// each scaled on its own, give the same picture as drawing it all again,
+// and nothing outside them is touched. At sizes that scale up, up by a
+// whole multiple, and down.
+TEST(FrameScale, RedrawingTheChangedRectanglesMatchesAWholeDraw) {
+  std::array<std::uint32_t, 16> palette{};
+  for (std::uint32_t i = 0; i < 16; ++i) palette[i] = i * 0x00111111u;
+  for (const FrameSize size : {FrameSize{1296, 972}, FrameSize{1280, 960}, FrameSize{600, 450}}) {
+    Screen screen;
+    screen.fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 2);
+    FrameScaler scaler;
+    scaler.resize({kScreenWidth, kScreenHeight}, size);
+    const auto count = static_cast<std::size_t>(size.w * size.h);
+    std::vector<std::uint32_t> partial(count);
+    scaler.draw(screen.pixels(), palette, partial.data(), size.w);
+    const std::vector<std::uint32_t> before = partial;
+
+    const std::uint64_t shown = screen.generation();
+    screen.fillBox(31, 40, 33, 49, 14);    // across a band's edge
+    screen.fillBox(128, 60, 130, 69, 13);  // at a band's first column
+    screen.fillBox(300, 41, 305, 47, 9);   // the same rows, apart
+    screen.line(639, 200, 639, 349, 5);    // the last column and row
+    screen.fillBox(0, 0, 0, 0, 7);         // the first pixel
+    std::vector<std::uint8_t> outside(count, 1);
+    screen.forEachChangedRect(shown, 4, 1, [&](int x1, int y1, int x2, int y2) {
+      const FrameRect r = scaler.drawRect(screen.pixels(), palette, partial.data(), size.w, x1, y1, x2, y2);
+      ASSERT_GT(r.w, 0);
+      for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(outside.begin() + y * size.w + r.x, r.w, std::uint8_t{0});
+    });
+    std::vector<std::uint32_t> whole(count);
+    scaler.draw(screen.pixels(), palette, whole.data(), size.w);
+
+    EXPECT_EQ(partial, whole) << size.w;
+    std::size_t redrawn = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (outside[i]) EXPECT_EQ(partial[i], before[i]) << size.w << " at " << i;
+      else ++redrawn;
+    }
+    EXPECT_LT(redrawn, count / 10) << size.w;  // a few small places, not whole rows
+  }
+}
+
 }  // namespace
 }  // namespace brindell

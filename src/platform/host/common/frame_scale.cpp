@@ -94,19 +94,31 @@ void FrameScaler::resize(FrameSize source, FrameSize out) {
   const FrameSize f = sharpFactors(source, out);
   xs_ = axisTaps(source.w, f.w, out.w);
   ys_ = axisTaps(source.h, f.h, out.h);
+  firstOut_.assign(static_cast<std::size_t>(std::max(source.w, 0)), out.w);
+  lastOut_.assign(static_cast<std::size_t>(std::max(source.w, 0)), -1);
+  for (int x = 0; x < out.w; ++x) {
+    const Tap& t = xs_[static_cast<std::size_t>(x)];
+    for (const int c : {t.a, t.weight > 0 ? t.b : t.a}) {
+      firstOut_[static_cast<std::size_t>(c)] = std::min(firstOut_[static_cast<std::size_t>(c)], x);
+      lastOut_[static_cast<std::size_t>(c)] = std::max(lastOut_[static_cast<std::size_t>(c)], x);
+    }
+  }
   for (auto& row : rows_) row.assign(static_cast<std::size_t>(out.w), 0);
   rowOf_[0] = rowOf_[1] = -1;
 }
 
 const std::uint32_t* FrameScaler::scaledRow(std::span<const std::uint8_t> pixels, int row,
-                                            std::span<const std::uint32_t, 16> palette) {
+                                            std::span<const std::uint32_t, 16> palette, int from, int to) {
   for (int k = 0; k < 2; ++k)
     if (rowOf_[k] == row) return rows_[k].data();
   // Rows come in order, so the older of the two is the one to replace.
   const int k = rowOf_[0] < rowOf_[1] ? 0 : 1;
-  const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_.w);
-  std::uint32_t* to = rows_[k].data();
-  for (const Tap& t : xs_) *to++ = mix(palette[from[t.a] & 15], palette[from[t.b] & 15], t.weight);
+  const std::uint8_t* source = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_.w);
+  std::uint32_t* scaled = rows_[k].data();
+  for (int x = from; x <= to; ++x) {
+    const Tap& t = xs_[static_cast<std::size_t>(x)];
+    scaled[x] = mix(palette[source[t.a] & 15], palette[source[t.b] & 15], t.weight);
+  }
   rowOf_[k] = row;
   return rows_[k].data();
 }
@@ -118,25 +130,43 @@ void FrameScaler::draw(std::span<const std::uint8_t> pixels, std::span<const std
 
 RowSpan FrameScaler::drawRows(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
                               std::uint32_t* out, int pitch, int from, int to) {
-  RowSpan drawn;
+  const FrameRect drawn = drawRect(pixels, palette, out, pitch, 0, from, source_.w - 1, to);
+  if (drawn.w == 0) return {};
+  return {drawn.y, drawn.y + drawn.h - 1};
+}
+
+FrameRect FrameScaler::drawRect(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
+                                std::uint32_t* out, int pitch, int x1, int y1, int x2, int y2) {
+  FrameRect drawn;
   if (pixels.size() < static_cast<std::size_t>(source_.w) * static_cast<std::size_t>(source_.h)) return drawn;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, source_.w - 1);
+  int left = out_.w, right = -1;
+  for (int c = x1; c <= x2; ++c) {
+    left = std::min(left, firstOut_[static_cast<std::size_t>(c)]);
+    right = std::max(right, lastOut_[static_cast<std::size_t>(c)]);
+  }
+  if (right < left) return drawn;
   rowOf_[0] = rowOf_[1] = -1;  // the pixels are new
-  const std::size_t bytes = static_cast<std::size_t>(out_.w) * sizeof(std::uint32_t);
-  auto changed = [&](int row) { return row >= from && row <= to; };
+  const std::size_t bytes = static_cast<std::size_t>(right - left + 1) * sizeof(std::uint32_t);
+  auto changed = [&](int row) { return row >= y1 && row <= y2; };
+  int top = -1, bottom = -1;
+  out += left;
   for (int y = 0; y < static_cast<int>(ys_.size()); ++y, out += pitch) {
     const Tap& t = ys_[static_cast<std::size_t>(y)];
     if (!changed(t.a) && !(t.weight > 0 && changed(t.b))) continue;
-    if (drawn.empty()) drawn.first = y;
-    drawn.last = y;
-    const std::uint32_t* a = scaledRow(pixels, t.a, palette);
+    if (top < 0) top = y;
+    bottom = y;
+    const std::uint32_t* a = scaledRow(pixels, t.a, palette, left, right) + left;
     if (t.weight == 0) {
       std::memcpy(out, a, bytes);
     } else {
-      const std::uint32_t* b = scaledRow(pixels, t.b, palette);
-      for (int x = 0; x < out_.w; ++x) out[x] = mix(a[x], b[x], t.weight);
+      const std::uint32_t* b = scaledRow(pixels, t.b, palette, left, right) + left;
+      for (int x = 0; x <= right - left; ++x) out[x] = mix(a[x], b[x], t.weight);
     }
   }
-  return drawn;
+  if (top < 0) return drawn;
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace brindell

@@ -81,13 +81,21 @@ class FrameScaler {
   // change there); the others are left as they are. Returns the rows drawn.
   RowSpan drawRows(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette, std::uint32_t* out,
                    int pitch, int from, int to);
+  // The same for only the output pixels that show the source rectangle
+  // x1..x2, y1..y2. Returns the output rectangle drawn (w 0 when none).
+  FrameRect drawRect(std::span<const std::uint8_t> pixels, std::span<const std::uint32_t, 16> palette,
+                     std::uint32_t* out, int pitch, int x1, int y1, int x2, int y2);
 
  private:
+  // Source row `row` scaled across, output columns from..to.
   const std::uint32_t* scaledRow(std::span<const std::uint8_t> pixels, int row,
-                                 std::span<const std::uint32_t, 16> palette);
+                                 std::span<const std::uint32_t, 16> palette, int from, int to);
 
   FrameSize source_, out_;
   std::vector<Tap> xs_, ys_;
+  // For each source column, the first and last output columns that show
+  // it (first > last when none does).
+  std::vector<int> firstOut_, lastOut_;
   // The last two source rows scaled across, for the vertical mix.
   std::vector<std::uint32_t> rows_[2];
   int rowOf_[2] = {-1, -1};

@@ -13,8 +13,30 @@
 
 namespace brindell {
 
+namespace {
+
+// SDL looks for events itself at least this often, for what only it hears
+// of (a Ctrl+C in the terminal); otherwise only when the window system or
+// another thread has something.
+constexpr std::int64_t kSdlLookMicros = 100'000;
+
+}  // namespace
+
 void SdlEvents::pump(SdlWindow& window) {
-  pending_.setTime(clock_.now());
+  const std::int64_t now = clock_.now();
+  if (now < nextSdlLook_ && !window.mayHaveEvents() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (SdlWindow::gone()) {
+      closing_ = true;
+      woken_ = true;
+    }
+    return;
+  }
+  takeAll(window, now);
+}
+
+void SdlEvents::takeAll(SdlWindow& window, std::int64_t now) {
+  nextSdlLook_ = now + kSdlLookMicros;
+  pending_.setTime(now);
   SDL_Event event;
   while (SDL_PollEvent(&event))
     if (handle(event, window)) woken_ = true;
@@ -27,9 +49,10 @@ void SdlEvents::pump(SdlWindow& window) {
 void SdlEvents::wait(SdlWindow& window, int millis) {
   SDL_Event event;
   if (!SDL_WaitEventTimeout(&event, millis)) return;
-  pending_.setTime(clock_.now());
+  const std::int64_t now = clock_.now();
+  pending_.setTime(now);
   if (handle(event, window)) woken_ = true;
-  pump(window);
+  takeAll(window, now);
 }
 
 bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {

@@ -46,6 +46,8 @@ class SdlEvents {
   std::vector<int> takeHistorySteps() { return std::exchange(history_, {}); }
 
  private:
+  // SDL's own look for events, at host time `now`.
+  void takeAll(SdlWindow& window, std::int64_t now);
   // Whether the machine should hear of the event soon.
   bool handle(const SDL_Event& event, SdlWindow& window);
   void keyDown(const SDL_KeyboardEvent& event, SdlWindow& window);
@@ -57,6 +59,7 @@ class SdlEvents {
   KeyQueue pending_;  // keys not yet handed to the machine
   bool woken_ = false;
   bool closing_ = false;
+  std::int64_t nextSdlLook_ = 0;
   std::vector<int> history_;
 };
 

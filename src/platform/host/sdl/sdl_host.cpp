@@ -36,20 +36,30 @@ std::int64_t SdlHost::frameMicros() { return window_ ? window_->refreshMicros() 
 void SdlHost::waitUntil(std::int64_t t) {
   events_.sleepStarts();
   for (;;) {
-    const std::int64_t now = clock_.now();
+    const std::int64_t now = real_ = clock_.now();
     keepOwnMoments(now);
+    // A change drawn just before the machine rested is shown at its frame;
+    // one the machine's own wake-up shows within a frame needs no wake.
+    std::optional<std::int64_t> frame;
+    if (window_ && shown_) frame = window_->frameDue(*shown_);
+    if (frame && t - *frame < window_->refreshMicros()) frame.reset();
+    if (frame && now >= *frame) {
+      present(*shown_);
+      frame.reset();
+    }
     if (now >= t || events_.woken()) return;
-    pace_.sleep(planWake(now, t, {title_.changeAt(), sound_.restAt()}), window_.get());
+    pace_.sleep(planWake(now, t, {title_.changeAt(), sound_.restAt(), frame}), window_.get());
   }
 }
 
 void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
   // The machine meets its host at its emulated moment t: a poll, then the
-  // screen shown, so this is the moment of the next frame too.
+  // screen shown, so this is the moment of the next frame too. It read the
+  // clock just before, unless it is making up a rest, which takes a moment
+  // only: the events that came since are taken when it is done.
   emulated_ = t;
-  const std::int64_t real = clock_.now();
-  keepOwnMoments(real);
-  if (window_) pace_.poll(*window_, real);
+  keepOwnMoments(real_);
+  if (window_) pace_.poll(*window_, real_);
   if (events_.closing()) throw ProgramEnd{0};
   events_.deliver(t, keys);
 }
@@ -104,9 +114,10 @@ void SdlHost::openWindow() {
 
 void SdlHost::present(const Screen& screen) {
   if (!window_) return;
+  shown_ = &screen;
   if (const auto saved = capture_.saved()) captured(*saved);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
-  if (window_->present(screen, clock_.now())) ++framesShown_;
+  if (window_->present(screen, real_)) ++framesShown_;
 }
 
 void SdlHost::noteInTitle(const std::string& note) {

@@ -28,7 +28,9 @@ class SdlHost final : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  std::int64_t now() override { return clock_.now(); }
+  // The machine reads the clock as it meets the host; the meeting goes by
+  // that reading.
+  std::int64_t now() override { return real_ = clock_.now(); }
   std::int64_t frameMicros() override;
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
@@ -37,8 +39,16 @@ class SdlHost final : public Host {
   void terminal(std::string_view text) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return clock_.startTimeOfDay(); }
-  int startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
-  void stopAudio() override { sound_.stop(); }
+  // A machine starts and ends with its sound; the screen it showed goes
+  // with it.
+  int startAudio(AudioPull& pull) override {
+    shown_ = nullptr;
+    return sound_.start(pull, clock_);
+  }
+  void stopAudio() override {
+    shown_ = nullptr;
+    sound_.stop();
+  }
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }
   void musicPlayed(std::int64_t at, std::string_view music) override;
@@ -70,7 +80,9 @@ class SdlHost final : public Host {
   bool textMode_ = false;
   std::string message_;  // what the program said in text mode, or why no window opened
   std::uint64_t framesShown_ = 0;
-  std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
+  std::int64_t emulated_ = 0;      // the machine's moment at its last meeting
+  std::int64_t real_ = 0;          // the clock as now() or a sleep last read it
+  const Screen* shown_ = nullptr;  // the machine's screen, once it has shown it
 };
 
 }  // namespace brindell

@@ -113,6 +113,11 @@ SdlWindow::SdlWindow() {
   if (!window_) throw WindowError(reason());
   placeWindow();
   readRefreshRate();
+#if defined(BRINDELL_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11) xDisplay_ = info.info.x11.display;
+#endif
   SDL_ShowWindow(window_.get());
   if (!SDL_GetWindowSurface(window_.get())) throw WindowError(reason());
   SDL_StartTextInput();
@@ -199,6 +204,12 @@ bool SdlWindow::present(const Screen& screen, std::int64_t t) {
   return true;
 }
 
+std::optional<std::int64_t> SdlWindow::frameDue(const Screen& screen) const {
+  if (!whole_ && screen.generation() == shownGeneration_) return std::nullopt;
+  if (minimised()) return std::nullopt;
+  return lastShown_ ? *lastShown_ + refreshMicros_ : 0;
+}
+
 void SdlWindow::show(const Screen& screen, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
   if (!surface) return;
@@ -208,18 +219,19 @@ void SdlWindow::show(const Screen& screen, bool whole) {
   const std::span<const std::uint8_t> pixels = screen.pixels();
 
   if (direct && !whole && shownOnce_ && surface == shownOn_ && frame == shownFrame_) {
-    // Only the rows drawn on since the last frame, each run of them scaled
-    // and sent on its own: the lights of the show change a few rows a frame.
+    // Only the rectangles drawn on since the last frame, each scaled and
+    // sent on its own: the lights of the show change a few small places a
+    // frame, a cursor one.
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* base = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch + frame.x * 4;
-    bands_.clear();
-    screen.forEachChangedRun(shownGeneration_, kJoinRows, [&](int first, int last) {
-      const RowSpan out =
-          scaler_.drawRows(pixels, colours_, reinterpret_cast<std::uint32_t*>(base), surface->pitch / 4, first, last);
-      if (!out.empty()) bands_.push_back({frame.x, frame.y + out.first, frame.w, out.last - out.first + 1});
+    rects_.clear();
+    screen.forEachChangedRect(shownGeneration_, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
+      const FrameRect out = scaler_.drawRect(pixels, colours_, reinterpret_cast<std::uint32_t*>(base),
+                                             surface->pitch / 4, x1, y1, x2, y2);
+      if (out.w > 0) rects_.push_back({frame.x + out.x, frame.y + out.y, out.w, out.h});
     });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!bands_.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), bands_.data(), static_cast<int>(bands_.size()));
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
     return;
   }
 
@@ -255,6 +267,13 @@ void SdlWindow::toggleFullscreen() {
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
+bool SdlWindow::mayHaveEvents() const {
+#if defined(BRINDELL_X11)
+  if (xDisplay_) return XPending(static_cast<::Display*>(xDisplay_)) > 0;
+#endif
+  return true;
+}
 
 bool SdlWindow::minimised() const {
   return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;

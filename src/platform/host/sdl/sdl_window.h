@@ -37,6 +37,9 @@ class SdlWindow {
   // while minimised: a change that comes sooner is shown by the first call
   // after the refresh interval. True when a frame was drawn.
   bool present(const Screen& screen, std::int64_t t);
+  // When present would draw a frame of the screen it has not shown yet: a
+  // change it held back for the display's pace. None while minimised.
+  std::optional<std::int64_t> frameDue(const Screen& screen) const;
   // Exposed, resized, restored...: the next frame is drawn whole.
   void exposed() { whole_ = true; }
   void toggleFullscreen();
@@ -47,6 +50,10 @@ class SdlWindow {
   bool minimised() const;
   // Destroyed from outside the program (X11 only tells the process).
   static bool gone();
+  // False only when the window system surely has no event for the program
+  // (X11: none queued and none on the connection), which costs a system
+  // call where SDL's own look for events costs several.
+  bool mayHaveEvents() const;
 
  private:
   // SDL's video system, started first and stopped last.
@@ -73,15 +80,17 @@ class SdlWindow {
 
   Video video_;
   std::unique_ptr<SDL_Window, Deleter> window_;
+  void* xDisplay_ = nullptr;  // X11's connection, when that is the window system
   // For window surfaces that are not 32 bits a pixel: drawn here, then converted.
   std::unique_ptr<SDL_Surface, Deleter> staging_;
   FrameScaler scaler_;
   std::array<std::uint32_t, 16> colours_{};
   // Where the screen was last drawn, and which generation of it: a light
-  // that flashes redraws its few rows, not the whole frame. Rows this few
-  // apart are drawn again as one band.
+  // that flashes redraws its own small rectangle, not the whole frame.
+  // Changes this few rows, or bands of columns, apart are drawn again as one.
   static constexpr int kJoinRows = 4;
-  std::vector<SDL_Rect> bands_;
+  static constexpr int kJoinBands = 1;
+  std::vector<SDL_Rect> rects_;
   bool shownOnce_ = false;
   SDL_Surface* shownOn_ = nullptr;
   FrameRect shownFrame_;

@@ -1,0 +1,82 @@
+#pragma once
+// The replay's trace, written as the run goes, so that a long run's memory
+// stays flat: a line for each music string played and each note or rest
+// started, in time order, the strings of a moment before its notes. A note
+// may be told a little after a string of its own moment, so each line waits
+// a second of the run before it goes out, in order.
+#include <compare>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/host/common/journal.h"
+#include "platform/host_relay.h"
+#include "platform/output_file.h"
+
+namespace brindell {
+
+class TraceWriter final : public HostRelay {
+ public:
+  using HostRelay::HostRelay;
+
+  bool open(const std::filesystem::path& file) { return out_.open(file, OutputFile::Others::WriteInto); }
+  const std::string& reason() const { return out_.reason(); }
+  void musicPlayed(std::int64_t at, std::string_view music) override {
+    add(at, Kind::Play, "play " + scriptQuoted(music));
+    HostRelay::musicPlayed(at, music);
+  }
+  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override {
+    char text[64];
+    const double ms = static_cast<double>(duration) / 1000.0;
+    if (hz > 0) std::snprintf(text, sizeof text, "tone %d %.1f", hz, ms);
+    else std::snprintf(text, sizeof text, "rest %.1f", ms);
+    add(at, Kind::Tone, text);
+    HostRelay::toneStarted(at, hz, duration);
+  }
+  void pollInput(std::int64_t t, KeySink& keys) override {
+    writeBefore(t - kSettleMicros);
+    HostRelay::pollInput(t, keys);
+  }
+  // The run ended: the last lines, then `ending`. True when every byte of
+  // the file was written.
+  bool finish(const std::string& ending) {
+    writeBefore(std::numeric_limits<std::int64_t>::max());
+    write(ending + "\n");
+    return ok_ && out_.commit();
+  }
+
+ private:
+  static constexpr std::int64_t kSettleMicros = 1'000'000;
+  enum class Kind { Play, Tone };
+  struct Order {
+    std::int64_t at;
+    Kind kind;
+    std::uint64_t n;
+    auto operator<=>(const Order&) const = default;
+  };
+
+  void add(std::int64_t at, Kind kind, std::string text) {
+    waiting_.emplace(Order{at, kind, next_++}, std::move(text));
+  }
+  void writeBefore(std::int64_t t) {
+    while (!waiting_.empty() && waiting_.begin()->first.at < t) {
+      const auto line = waiting_.begin();
+      write(std::to_string(line->first.at / 1000) + " " + line->second + "\n");
+      waiting_.erase(line);
+    }
+  }
+  void write(const std::string& text) {
+    if (ok_) ok_ = out_.write(text.data(), text.size());
+  }
+
+  OutputFile out_;
+  bool ok_ = true;
+  std::map<Order, std::string> waiting_;
+  std::uint64_t next_ = 0;
+};
+
+}  // namespace brindell
