@@ -33,6 +33,31 @@ TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
   EXPECT_TRUE(queue.empty());
 }
 
+// A page is handed the keys that came while its thread was busy in one go:
+// a meeting of the machine apart, the program takes them as typed.
+TEST(KeyQueue, KeysTakenInOneGoAreSpacedAsAKeyboardSendsThem) {
+  KeyQueue queue(1'000);
+  queue.setTime(5'000);
+  for (const char* key : {"a", "b", "c"}) queue.keyPressed(key);
+  queue.keyRepeated("c");
+  queue.setTime(5'500);
+  queue.keyPressed("d");
+  queue.setTime(20'000);
+  queue.keyPressed("e");  // a key that comes later keeps its own moment
+  Keys keys;
+  EXPECT_EQ(queue.nextAt(), 5'000);
+  queue.deliver(5'999, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(queue.nextAt(), 6'000);
+  queue.deliver(8'999, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c", "+c"}));
+  EXPECT_EQ(queue.nextAt(), 9'000);
+  queue.deliver(19'999, keys);
+  queue.deliver(20'000, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c", "+c", "d", "e"}));
+  EXPECT_EQ(queue.nextAt(), std::nullopt);
+}
+
 TEST(WakePlan, WakesAtTheSoonestMomentAndNeverWaitsForEventsPastIt) {
   struct Case {
     std::int64_t now, machine;

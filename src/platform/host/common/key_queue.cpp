@@ -1,6 +1,14 @@
 #include "platform/host/common/key_queue.h"
 
+#include <algorithm>
+
 namespace brindell {
+
+std::int64_t KeyQueue::stamp() {
+  const std::int64_t at = last_ ? std::max(now_, *last_ + spacing_) : now_;
+  last_ = at;
+  return at;
+}
 
 void KeyQueue::deliver(std::int64_t t, KeySink& sink) {
   while (!keys_.empty() && keys_.front().at <= t) {

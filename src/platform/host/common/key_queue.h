@@ -5,6 +5,7 @@
 // moment it was pressed, not at the moment it woke.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,21 @@ namespace brindell {
 
 class KeyQueue final : public KeySink {
  public:
+  // spacing: the least time between the moments of two keys. A keyboard
+  // sends its keys one at a time; keys a host is handed in one go (a page's
+  // events that came together) are stamped that far apart, so the machine
+  // takes them as typed, not all at once.
+  explicit KeyQueue(std::int64_t spacing = 0) : spacing_(spacing) {}
+
   // The time stamped on the keys that come next.
   void setTime(std::int64_t t) { now_ = t; }
-  void keyPressed(std::string_view key) override { keys_.push_back({now_, std::string(key), false}); }
-  void keyRepeated(std::string_view key) override { keys_.push_back({now_, std::string(key), true}); }
+  void keyPressed(std::string_view key) override { keys_.push_back({stamp(), std::string(key), false}); }
+  void keyRepeated(std::string_view key) override { keys_.push_back({stamp(), std::string(key), true}); }
   bool empty() const { return keys_.empty(); }
+  // The moment of the oldest key not yet handed on.
+  std::optional<std::int64_t> nextAt() const {
+    return keys_.empty() ? std::nullopt : std::optional<std::int64_t>(keys_.front().at);
+  }
   // Hands on the keys stamped at or before t, oldest first.
   void deliver(std::int64_t t, KeySink& sink);
 
@@ -28,8 +39,12 @@ class KeyQueue final : public KeySink {
     std::string key;
     bool repeat;
   };
+  std::int64_t stamp();
+
   std::deque<Stamped> keys_;
   std::int64_t now_ = 0;
+  std::int64_t spacing_;
+  std::optional<std::int64_t> last_;  // the moment of the last key stamped
 };
 
 }  // namespace brindell

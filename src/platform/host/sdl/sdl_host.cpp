@@ -104,6 +104,7 @@ void SdlHost::openWindow() {
 
 void SdlHost::present(const Screen& screen) {
   if (!window_) return;
+  events_.shown(screen);
   if (const auto saved = capture_.saved()) captured(*saved);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (window_->present(screen, clock_.now())) ++framesShown_;
