@@ -24,7 +24,7 @@ EM_JS(double, web_time_of_day, (), {
   return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 // The next input of the page, with the moment it came (the page's clock, in
-// ms): 1 a key (info: 1 auto-repeat, 2 Shift), 2 a tap or click on the
+// ms): 1 a key (info: 1 auto-repeat, 2 Shift, 4 NUM LOCK on), 2 a tap or click on the
 // picture (info: x, y and the canvas's width and height, in its pixels),
 // 3 a screenshot asked for; 0 when there is none, -1 when a request of the
 // page's (an undo, another tree) comes first.
@@ -39,7 +39,7 @@ EM_JS(int, web_next_input, (char* code, int codeSize, char* key, int keySize, do
   if (k.shot) return 3;
   stringToUTF8(k.code, code, codeSize);
   stringToUTF8(k.key, key, keySize);
-  HEAP32[info >> 2] = (k.repeat ? 1 : 0) | (k.shift ? 2 : 0);
+  HEAP32[info >> 2] = (k.repeat ? 1 : 0) | (k.shift ? 2 : 0) | (k.numLock ? 4 : 0);
   return 1;
 });
 // The canvas's size, and 1 when its picture was lost and must be drawn whole.
@@ -156,8 +156,11 @@ bool WebHost::collectKeys() {
     any = true;
     const std::int64_t moment = std::clamp<std::int64_t>(hostMicros(at), 0, current);
     if (got == kKey) {
+      // A keypad key says by what it types whether NUM LOCK is on; an
+      // arrow key only by the page's modifiers.
       const auto named = webNamedKey(code);
-      if (named && wantsNumLockNote(*named, webNumLockOn(key), (info[0] & 2) != 0))
+      const bool numLock = webNumLockOn(key) || (info[0] & 4) != 0;
+      if (named && wantsNumLockNote(*named, numLock, (info[0] & 2) != 0))
         web_note(kNumLockNote.data(), static_cast<int>(kNumLockNote.size()), 1);
       pending_.setTime(moment);
       webKeyDown(keys_, code, key, pending_, (info[0] & 1) != 0);

@@ -26,6 +26,8 @@ var Module = (() => {
   let lost = false;
   const wakeUp = () => { if (wake) wake(); };
   const touch = matchMedia('(pointer: coarse)').matches;
+  // A Mac's keypad always types digits: it has no NUM LOCK to be off.
+  const noNumLock = /^(Mac|iP)/.test(navigator.platform || '');
 
   // The status line says what lasts (the last note) unless a passing note,
   // such as where a screenshot went, is up for a few seconds.
@@ -110,7 +112,7 @@ var Module = (() => {
     event.preventDefault();
     startSound();
     take({ code: event.code, key: character ? event.key : '', at: event.timeStamp, repeat: event.repeat,
-      shift: event.shiftKey });
+      shift: event.shiftKey, numLock: noNumLock || event.getModifierState('NumLock') });
   }
   // The kinds of request, as web.cpp numbers them.
   const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
