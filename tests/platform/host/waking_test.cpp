@@ -33,28 +33,27 @@ TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
   EXPECT_TRUE(queue.empty());
 }
 
-// A page is handed the keys that came while its thread was busy in one go:
-// a meeting of the machine apart, the program takes them as typed.
-TEST(KeyQueue, KeysTakenInOneGoAreSpacedAsAKeyboardSendsThem) {
-  KeyQueue queue(1'000);
+// A page is handed the keys that came together in one go, and a machine
+// ahead of the host's clock finds them all due at once: one a meeting, the
+// program takes them as typed, in the order they came.
+TEST(KeyQueue, OneAMeetingHandsOnTheKeysDueOneByOne) {
+  KeyQueue queue(true);
   queue.setTime(5'000);
   for (const char* key : {"a", "b", "c"}) queue.keyPressed(key);
   queue.keyRepeated("c");
-  queue.setTime(5'500);
+  queue.setTime(4'000);  // a tap read off the screen later, from before
   queue.keyPressed("d");
   queue.setTime(20'000);
-  queue.keyPressed("e");  // a key that comes later keeps its own moment
+  queue.keyPressed("e");
   Keys keys;
   EXPECT_EQ(queue.nextAt(), 5'000);
-  queue.deliver(5'999, keys);
-  EXPECT_EQ(keys.got, (std::vector<std::string>{"a"}));
-  EXPECT_EQ(queue.nextAt(), 6'000);
-  queue.deliver(8'999, keys);
-  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c", "+c"}));
-  EXPECT_EQ(queue.nextAt(), 9'000);
-  queue.deliver(19'999, keys);
+  queue.deliver(4'999, keys);
+  EXPECT_TRUE(keys.got.empty());
+  for (int meeting = 0; meeting < 6; ++meeting) queue.deliver(9'000, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c", "+c", "d"}));
+  EXPECT_EQ(queue.nextAt(), 20'000);
   queue.deliver(20'000, keys);
-  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c", "+c", "d", "e"}));
+  EXPECT_EQ(keys.got.back(), "e");
   EXPECT_EQ(queue.nextAt(), std::nullopt);
 }
 

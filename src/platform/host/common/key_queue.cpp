@@ -4,11 +4,8 @@
 
 namespace brindell {
 
-std::int64_t KeyQueue::stamp() {
-  const std::int64_t at = last_ ? std::max(now_, *last_ + spacing_) : now_;
-  last_ = at;
-  return at;
-}
+// In the order they came: a key never goes before one taken earlier.
+std::int64_t KeyQueue::stamp() { return keys_.empty() ? now_ : std::max(now_, keys_.back().at); }
 
 void KeyQueue::deliver(std::int64_t t, KeySink& sink) {
   while (!keys_.empty() && keys_.front().at <= t) {
@@ -16,6 +13,7 @@ void KeyQueue::deliver(std::int64_t t, KeySink& sink) {
     keys_.pop_front();
     if (key.repeat) sink.keyRepeated(key.key);
     else sink.keyPressed(key.key);
+    if (oneAMeeting_) break;
   }
 }
 

@@ -15,11 +15,12 @@ namespace brindell {
 
 class KeyQueue final : public KeySink {
  public:
-  // spacing: the least time between the moments of two keys. A keyboard
-  // sends its keys one at a time; keys a host is handed in one go (a page's
-  // events that came together) are stamped that far apart, so the machine
-  // takes them as typed, not all at once.
-  explicit KeyQueue(std::int64_t spacing = 0) : spacing_(spacing) {}
+  // oneAMeeting: at most one key is handed on at each meeting with the
+  // machine, as a keyboard sends its keys one at a time. Keys a host is
+  // handed in one go (a page's events that came together, or came while the
+  // machine ran ahead of the host's clock) then reach the program as typed,
+  // not all at once.
+  explicit KeyQueue(bool oneAMeeting = false) : oneAMeeting_(oneAMeeting) {}
 
   // The time stamped on the keys that come next.
   void setTime(std::int64_t t) { now_ = t; }
@@ -30,7 +31,8 @@ class KeyQueue final : public KeySink {
   std::optional<std::int64_t> nextAt() const {
     return keys_.empty() ? std::nullopt : std::optional<std::int64_t>(keys_.front().at);
   }
-  // Hands on the keys stamped at or before t, oldest first.
+  // Hands on the keys stamped at or before t, oldest first (or the oldest
+  // of them alone).
   void deliver(std::int64_t t, KeySink& sink);
 
  private:
@@ -43,8 +45,7 @@ class KeyQueue final : public KeySink {
 
   std::deque<Stamped> keys_;
   std::int64_t now_ = 0;
-  std::int64_t spacing_;
-  std::optional<std::int64_t> last_;  // the moment of the last key stamped
+  bool oneAMeeting_;
 };
 
 }  // namespace brindell

@@ -13,7 +13,6 @@
 #include "platform/host/common/screen_text.h"
 #include "platform/host/common/screenshot.h"
 #include "platform/host/common/web_keys.h"
-#include "platform/machine.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 
@@ -107,11 +106,11 @@ std::array<std::uint32_t, 16> canvasPalette() {
 
 }  // namespace
 
-// Keys the page is handed in one go (events that came together, in one of
-// the page's tasks) are stamped a meeting of the machine apart, as a
-// keyboard sends them one at a time; the program then takes them as a
-// window's program does.
-WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), pending_(Machine::kBatchMicros) {
+// The page's keys go to the machine one a meeting, as a keyboard sends them
+// one at a time: keys that came together (in one of the page's tasks, or
+// while the machine ran ahead of the page's clock) then reach the program
+// as typed, as a window's program gets them, not all at once.
+WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), pending_(true) {
   lastYield_ = start_;
 }
 
