@@ -48,6 +48,8 @@ EM_JS(int, web_canvas_size, (int* size), {
   HEAP32[(size >> 2) + 1] = s[1];
   return Module.page.takeLost() ? 1 : 0;
 });
+// Whether the canvas is no longer w x h, or lost its picture: a frame is due.
+EM_JS(int, web_canvas_changed, (int w, int h), { return Module.page.canvasChanged(w, h) ? 1 : 0; });
 // Rows y .. y + rows - 1 of a w-wide picture whose row 0 is at rgba.
 EM_JS(void, web_show_rows, (const void* rgba, int w, int h, int y, int rows), {
   const from = rgba + y * w * 4;
@@ -125,9 +127,10 @@ void WebHost::yieldNow() {
 
 // Sleeps the whole wait at once, every rewind of the stack being costly,
 // unless a key pressed meanwhile ends it as a window's event would, or a key
-// already taken is due sooner. Taps and a screenshot wait for the next
-// screen shown, which the machine's next meeting brings. The page's timers
-// may fire a little early, so the rest is slept again.
+// already taken is due sooner. Taps, a screenshot and a canvas of another
+// size wait for the next screen shown, which the machine's next meeting
+// brings. The page's timers may fire a little early, so the rest is slept
+// again.
 void WebHost::waitUntil(std::int64_t t) {
   for (;;) {
     if (!taps_.empty() || shotWanted_) break;
@@ -136,7 +139,7 @@ void WebHost::waitUntil(std::int64_t t) {
     if (ms <= 0) break;
     web_wait(std::ceil(ms));
     lastYield_ = emscripten_get_now();
-    if (collectKeys()) break;
+    if (collectKeys() || (shownOnce_ && web_canvas_changed(scaler_.out().w, scaler_.out().h))) break;
   }
 }
 

@@ -563,6 +563,7 @@ var Module = (() => {
     },
     noted: '',
     canvasSize: () => [canvas.width, canvas.height],
+    canvasChanged: (w, h) => lost || canvas.width !== w || canvas.height !== h,
     takeLost() {
       const was = lost;
       lost = false;
