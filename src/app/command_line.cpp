@@ -9,16 +9,16 @@ namespace {
 // The manual page brindell(6) says all of this at length; keep the two alike.
 constexpr std::string_view kHelp =
     "Design a holiday tree and decorate it stage by stage on a 640 x 350, 16-colour\n"
-    "screen; each stage lists its keys. The keypad moves things with NUM LOCK on;\n"
-    "the number row's 1-9 work the same. In the window: F12 or PrintScreen saves a\n"
-    "picture, Alt+Enter switches full screen, F1 switches all sound off and on,\n"
-    "Ctrl+Z takes back the last key that did something, Ctrl+Y puts it back.\n"
-    "Pictures go to ~/Pictures/Brindell (else the folder Brindell started in);\n"
-    "layout files (.TRE) to the folder it started in, or, started in your home\n"
-    "folder as menus start it, to ~/Documents/Brindell. Each session is kept in\n"
-    "~/.local/state/brindell: --continue goes on from the newest, --continue FILE\n"
-    "from that one. brindell-replay turns a key script or a journal into pictures;\n"
-    "see brindell(6) and brindell-replay(6).\n";
+    "screen; each stage lists its keys, and a click on one presses it. The keypad\n"
+    "moves things with NUM LOCK on; the number row's 1-9 work the same. In the\n"
+    "window: F12 or PrintScreen saves a picture, Alt+Enter switches full screen,\n"
+    "F1 switches all sound off and on, Ctrl+Z takes back the last key that did\n"
+    "something, Ctrl+Y puts it back. Pictures go to ~/Pictures/Brindell (else the\n"
+    "folder Brindell started in); layout files (.TRE) to the folder it started in,\n"
+    "or, started in your home folder as menus start it, to ~/Documents/Brindell.\n"
+    "Each session is kept in ~/.local/state/brindell: --continue goes on from the\n"
+    "newest, --continue FILE from that one. brindell-replay turns a key script or\n"
+    "a journal into pictures; see brindell(6) and brindell-replay(6).\n";
 
 }  // namespace
 

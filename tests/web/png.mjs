@@ -1,5 +1,6 @@
-// Reads the PNGs of the screen that Brindell writes: its chunks, and the
-// colour number of every pixel of a 4-bit palette picture.
+// Reads the PNGs Brindell writes: their chunks, the colour number of every
+// pixel of a 4-bit palette picture (a screen), and the colours of an 8-bit
+// RGB or RGBA one (a screenshot, the window's or the page's).
 import { inflateSync } from 'node:zlib';
 
 export function chunks(bytes) {
@@ -14,35 +15,61 @@ export function chunks(bytes) {
   return out;
 }
 
-// The picture's colour numbers, row by row, with its size and palette.
-export function colourNumbers(bytes) {
-  const all = chunks(bytes);
-  const header = all.find((c) => c.type === 'IHDR').data;
-  const width = header.readUInt32BE(0);
-  const height = header.readUInt32BE(4);
-  if (header[8] !== 4 || header[9] !== 3) throw new Error('not a 4-bit palette PNG');
+// The rows of the picture's bytes, unfiltered; `step` is the bytes of a
+// whole pixel (1 for pixels smaller than a byte).
+function rows(all, height, stride, step) {
   const raw = inflateSync(Buffer.concat(all.filter((c) => c.type === 'IDAT').map((c) => c.data)));
-  const stride = Math.ceil(width / 2);
-  const rows = [];
+  const out = [];
   let previous = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
     for (let i = 0; i < stride; ++i) {
-      const a = i > 0 ? row[i - 1] : 0;
+      const a = i >= step ? row[i - step] : 0;
       const b = previous[i];
-      const c = i > 0 ? previous[i - 1] : 0;
+      const c = i >= step ? previous[i - step] : 0;
       const p = a + b - c;
       const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
         : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
       row[i] = (row[i] + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
     }
-    rows.push(row);
+    out.push(row);
     previous = row;
   }
+  return out;
+}
+
+function header(all) {
+  const h = all.find((c) => c.type === 'IHDR').data;
+  return { width: h.readUInt32BE(0), height: h.readUInt32BE(4), depth: h[8], type: h[9] };
+}
+
+// The picture's colour numbers, row by row, with its size and palette.
+export function colourNumbers(bytes) {
+  const all = chunks(bytes);
+  const { width, height, depth, type } = header(all);
+  if (depth !== 4 || type !== 3) throw new Error('not a 4-bit palette PNG');
   const pixels = new Uint8Array(width * height);
-  rows.forEach((row, y) => {
+  rows(all, height, Math.ceil(width / 2), 1).forEach((row, y) => {
     for (let x = 0; x < width; ++x) pixels[y * width + x] = (row[x >> 1] >> (x & 1 ? 0 : 4)) & 15;
   });
   return { width, height, pixels, palette: all.find((c) => c.type === 'PLTE').data };
+}
+
+// The picture's colours, three bytes a pixel row by row, and whether every
+// pixel was opaque.
+export function rgbPixels(bytes) {
+  const all = chunks(bytes);
+  const { width, height, depth, type } = header(all);
+  if (depth !== 8 || (type !== 2 && type !== 6)) throw new Error('not an 8-bit RGB or RGBA PNG');
+  const step = type === 6 ? 4 : 3;
+  const pixels = new Uint8Array(width * height * 3);
+  let opaque = true;
+  rows(all, height, width * step, step).forEach((row, y) => {
+    for (let x = 0; x < width; ++x) {
+      pixels.set(row.subarray(x * step, x * step + 3), (y * width + x) * 3);
+      if (step === 4 && row[x * step + 3] !== 255) opaque = false;
+    }
+  });
+  return { width, height, pixels, opaque };
 }

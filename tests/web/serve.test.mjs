@@ -1,14 +1,17 @@
 // The local web server, without a browser: requests it cannot read get 400
-// and it goes on; it serves regular files inside the site and nothing else.
+// and it goes on; it serves regular files inside the site and nothing else,
+// and a file's gzip copy to a browser that takes gzip.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { serve } from '../../tools/web/serve.mjs';
 
+const bigScript = 'console.log("Brindell");\n'.repeat(200);
 let work;
 let server;
 let port;
@@ -24,6 +27,11 @@ before(async () => {
   symlinkSync(work, path.join(site, 'up'));
   symlinkSync('index.html', path.join(site, 'same.html'));
   execFileSync('mkfifo', [path.join(site, 'pipe.txt')]);
+  writeFileSync(path.join(site, 'big.js'), bigScript);
+  writeFileSync(path.join(site, 'big.js.gz'), gzipSync(bigScript));
+  writeFileSync(path.join(site, 'leak.js'), bigScript);
+  writeFileSync(path.join(work, 'leak.js.gz'), gzipSync('outside'));
+  symlinkSync(path.join(work, 'leak.js.gz'), path.join(site, 'leak.js.gz'));
   server = await serve(site);
   port = server.address().port;
 });
@@ -33,7 +41,8 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-// One raw request; the status code and body of the answer.
+// One raw request; the status code, headers (by lower-case name) and body
+// (as latin1 text) of the answer.
 function raw(request) {
   return new Promise((done, fail) => {
     const socket = connect(port, '127.0.0.1', () => socket.write(request));
@@ -42,7 +51,10 @@ function raw(request) {
     socket.on('data', (d) => { text += d; });
     socket.on('end', () => {
       const status = Number(text.match(/^HTTP\/1\.1 (\d{3})/)?.[1]);
-      done({ status, body: text.slice(text.indexOf('\r\n\r\n') + 4) });
+      const end = text.indexOf('\r\n\r\n');
+      const headers = Object.fromEntries(text.slice(0, end).split('\r\n').slice(1)
+        .map((line) => [line.slice(0, line.indexOf(':')).toLowerCase(), line.slice(line.indexOf(':') + 1).trim()]));
+      done({ status, headers, body: text.slice(end + 4) });
     });
     socket.on('error', fail);
     socket.setTimeout(5000, () => { socket.destroy(); fail(new Error(`no answer to ${JSON.stringify(request)}`)); });
@@ -77,4 +89,39 @@ test('a pipe is refused at once, however often it is asked for', async () => {
   const answers = await Promise.all([1, 2, 3, 4, 5, 6].map(() => get('/pipe.txt')));
   assert.deepEqual(answers.map((a) => a.status), [404, 404, 404, 404, 404, 404]);
   assert.equal((await get('/')).body, 'the page');
+});
+
+test('a gzip copy goes to a browser that takes gzip, the file itself to any other', async () => {
+  const ask = (method, target, encoding) => raw(`${method} ${target} HTTP/1.1\r\nHost: x\r\n` +
+    `${encoding === null ? '' : `Accept-Encoding: ${encoding}\r\n`}Connection: close\r\n\r\n`);
+  const packed = readFileSync(path.join(work, 'site', 'big.js.gz'));
+  const cases = [
+    // [Accept-Encoding (null: none sent), the copy sent]
+    ['gzip, deflate, br', true], ['br;q=1.0, GZIP;q=0.5', true], ['*', true], ['br, *;q=0.1', true],
+    [null, false], ['identity', false], ['gzip;q=0', false], ['gzip;q=0.000', false], ['*;q=0', false],
+    ['gzip;q=0, *', false], ['br, deflate', false],
+  ];
+  for (const [encoding, gzipped] of cases) {
+    const answer = await ask('GET', '/big.js', encoding);
+    assert.equal(answer.status, 200, encoding);
+    assert.equal(answer.headers.vary, 'Accept-Encoding', encoding);
+    assert.equal(answer.headers['content-type'], 'text/javascript; charset=utf-8', encoding);
+    assert.equal(answer.headers['content-encoding'], gzipped ? 'gzip' : undefined, encoding);
+    const body = Buffer.from(answer.body, 'latin1');
+    assert.deepEqual(body, gzipped ? packed : Buffer.from(bigScript), encoding);
+    assert.equal(Number(answer.headers['content-length']), body.length, encoding);
+  }
+  const head = await ask('HEAD', '/big.js', 'gzip');
+  assert.equal(Number(head.headers['content-length']), packed.length);
+  assert.equal(head.body, '');
+  // The copy itself, asked for by name, is a file like any other; a copy
+  // that leads out of the site is none.
+  const copy = await ask('GET', '/big.js.gz', 'gzip');
+  assert.equal(copy.headers['content-encoding'], undefined);
+  assert.deepEqual(Buffer.from(copy.body, 'latin1'), packed);
+  const leak = await ask('GET', '/leak.js', 'gzip');
+  assert.equal(leak.headers['content-encoding'], undefined);
+  assert.equal(leak.headers.vary, undefined);
+  assert.equal(leak.body, bigScript);
+  assert.equal((await ask('GET', '/leak.js.gz', 'gzip')).status, 404);
 });

@@ -1,6 +1,7 @@
 // Brindell's web pages in headless Chromium, against the native replay tool:
 // the replay page's picture and trace, the interactive page driven by real
-// key events, and layout files kept in the browser across a reload.
+// key events and by taps on a phone, layout files kept in the browser across
+// a reload, and the page started again with no server.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -10,7 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../../tools/web/serve.mjs';
-import { chunks, colourNumbers } from './png.mjs';
+import { chunks, colourNumbers, rgbPixels } from './png.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.env.BRINDELL_SITE || path.join(top, 'build-web', 'site'));
@@ -18,6 +19,10 @@ const nativeBuild = path.resolve(process.env.BRINDELL_NATIVE || path.join(top, '
 const replayTool = path.join(nativeBuild, 'brindell-replay');
 // How long the page may take to show a screen before the test fails.
 const SCREEN_TIMEOUT_MS = 30_000;
+// A desktop window whose picture is limited by its width, whatever the bar
+// under it holds: the canvas is 1280 x 960, the sharp scaler's whole
+// multiple, where every screen pixel's middle shows its own colour.
+const DESKTOP = { width: 1280, height: 1100 };
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -228,7 +233,7 @@ test('the page, driven by key events, shows the screens of the window', async ()
     { keys: 'f', shot: 'topper-menu', wait: 500 },
   ];
   nativeReplay('drive', scriptOf(steps), ['--after', '0']);
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const { page, problems } = await openPage(context);
   await play(page, steps);
   assert.deepEqual(problems, []);
@@ -244,7 +249,7 @@ test('a layout saved in the page is listed and loads again after a reload', asyn
   nativeReplay('save', scriptOf(save), ['--after', '0']);
   nativeReplay('load', scriptOf(load), ['--after', '0']);
 
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const { page, problems } = await openPage(context);
   // The dialogs show the folder's path and free space, which differ from the
   // native run's; the editor's screens around them do not.
@@ -406,7 +411,7 @@ const filledTree = [
 
 test('the page reloaded continues its tree, and New tree starts afresh', async () => {
   nativeReplay('continue', scriptOf(filledTree), ['--after', '0']);
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const { page, problems } = await openPage(context);
   await play(page, filledTree);
   const before = await canvasScreen(page, expected('j-filled').palette);
@@ -443,7 +448,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   nativeReplay('undo-before', scriptOf(decorate), ['--after', '0']);
   nativeReplay('undo-after', scriptOf([...decorate, placed]), ['--after', '0']);
 
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: true });
   const { page, problems } = await openPage(context);
   await play(page, [...decorate, placed]);
   await ctrl(page, 'z');
@@ -482,7 +487,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   await context.close();
 
   // Opened in another browser, the downloaded tree goes on live.
-  const other = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const other = await browser.newContext({ viewport: DESKTOP });
   const second = await openPage(other);
   await waitForScreen(second.page, 'j-start');
   await second.page.setInputFiles('#open-tree', journal);
@@ -502,7 +507,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
 
 test('Save animation downloads the next ten seconds as a GIF of the screen', async () => {
   nativeReplay('animation', scriptOf(filledTree), ['--after', '0']);
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: true });
   const { page, problems } = await openPage(context);
   await play(page, filledTree);
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }),
@@ -551,6 +556,183 @@ test('Save animation downloads the next ten seconds as a GIF of the screen', asy
     for (let x = 0; x < 640; ++x) if (got.first.pixels[y * 640 + x] !== want.pixels[ys[y] * 640 + xs[x]]) wrong += 1;
   }
   assert.equal(wrong, 0);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// --- for everyone: touch, bursts, no server ------------------------------------------
+
+// A phone held upright, with the screen density that makes its canvas
+// 1280 x 960 (the picture 390 CSS px wide), so that its screens read back
+// colour number for colour number.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3.285, hasTouch: true, isMobile: true };
+
+// What the page looks like: nothing scrolls, every key is whole, apart from
+// the picture and big enough for a thumb, and the picture is 4:3 and drawn
+// at the screen's own density.
+async function layout(page) {
+  return page.evaluate(() => {
+    const root = document.documentElement;
+    const canvas = document.getElementById('screen');
+    const picture = canvas.getBoundingClientRect();
+    const boxes = [...document.querySelectorAll('.keys button, #bar button:not([hidden])')]
+      .filter((b) => b.offsetParent).map((b) => ({ key: !!b.closest('.keys'), box: b.getBoundingClientRect() }));
+    const keys = boxes.filter((b) => b.key).map((b) => b.box);
+    const apart = (k) => k.right <= picture.left || k.left >= picture.right || k.bottom <= picture.top || k.top >= picture.bottom;
+    return {
+      scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight,
+      keys: keys.length,
+      smallest: Math.round(Math.min(...keys.map((k) => Math.min(k.width, k.height)))),
+      outside: boxes.filter(({ box: k }) => k.left < 0 || k.top < 0 || k.right > innerWidth || k.bottom > innerHeight).length,
+      onPicture: keys.filter((k) => !apart(k)).length,
+      shape: Math.round((picture.width * 3000) / (picture.height * 4)) / 1000,
+      sharp: Math.abs(canvas.width - picture.width * devicePixelRatio) < 0.1
+        && Math.abs(canvas.height - picture.height * devicePixelRatio) < 0.1,
+      width: Math.round(picture.width),
+    };
+  });
+}
+
+// A tap on the middle of a text cell of the picture.
+async function tapCell(page, row, column) {
+  const r = await page.locator('#screen').boundingBox();
+  await page.touchscreen.tap(r.x + (((column - 1) * 8 + 4) * r.width) / 640, r.y + (((row - 1) * 14 + 7) * r.height) / 350);
+}
+
+test('on a phone, taps alone draw, fill and decorate a tree and reach the show, as the window does', async () => {
+  // Each step: the keypad's compass (pad), a menu line (tap: row, column)
+  // or the board (board: code), and the keys a window gets for it.
+  const steps = [
+    { ...titleDone, shot: 'p-start' },
+    { pad: '1'.repeat(30) + '2'.repeat(20) + '3'.repeat(6), shot: 'p-outline', wait: 300 },
+    { tap: [21, 3], keys: 'f', shot: 'p-dropped', wait: 500 },  // "(F)  Finished"
+    { tap: [10, 8], keys: 'r', shot: 'p-filled', wait: 500 },  // "(R) Random"
+    { tap: [13, 6], keys: 'f', shot: 'p-stand-menu', wait: 500 },
+    { tap: [10, 1], keys: '2', shot: 'p-stand', wait: 500 },  // left of "(2) Style 2"
+    { tap: [14, 6], keys: 'f', shot: 'p-topper-menu', wait: 500 },
+    { tap: [9, 12], keys: '1', shot: 'p-topper', wait: 500 },
+    { tap: [14, 12], keys: 'f', shot: 'p-lights', wait: 500 },
+    { tap: [9, 18], keys: 'b', shot: 'p-run', wait: 500 },  // "light" of "(A/B) Dark/light cyan"
+    { pad: '8888', shot: 'p-moved', wait: 500 },
+    { board: 'KeyP', keys: 'p', shot: 'p-placed', wait: 500 },
+    { tap: [19, 6], keys: 'f', shot: 'p-colours', wait: 500 },
+    { tap: [15, 6], keys: 'f', shot: 'p-flashing', wait: 500 },
+    { tap: [15, 6], keys: 'f', shot: 'p-ornaments', wait: 500 },
+    { tap: [15, 18], keys: 'f', shot: 'p-show', wait: 1500 },  // past "(F) Finished", before "(Q)"
+  ];
+  const native = steps.map((s) => ({ ...s, keys: s.pad ?? s.keys }));
+  nativeReplay('phone', scriptOf(native), ['--after', '0']);
+  nativeReplay('phone-2x', scriptOf(native.map((s) => ({ ...s, shot: `${s.shot}-2x` }))), ['--after', '0', '--scale', '2']);
+
+  const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
+  const { page, problems } = await openPage(context);
+  // While the title plays: the keys are shown, and the page fits upright and
+  // on its side.
+  const fits = { scrolls: false, keys: 48, outside: 0, onPicture: 0, shape: 1, sharp: true };
+  await page.waitForFunction(() => !document.getElementById('board').hidden);
+  const upright = await layout(page);
+  assert.deepEqual({ ...upright, smallest: undefined, width: undefined }, { ...fits, smallest: undefined, width: undefined });
+  assert.ok(upright.smallest >= 44 && upright.width >= 380, JSON.stringify(upright));
+  await page.setViewportSize({ width: 844, height: 390 });
+  const onItsSide = await layout(page);
+  assert.deepEqual({ ...onItsSide, smallest: undefined, width: undefined }, { ...fits, smallest: undefined, width: undefined });
+  assert.ok(onItsSide.smallest >= 44 && onItsSide.width >= 380, JSON.stringify(onItsSide));
+  await page.setViewportSize(PHONE.viewport);
+
+  await waitForScreen(page, 'p-start');
+  // F1 on the pad, once the title has passed: the sound is off, and the
+  // status line and the title say so.
+  const soundShown = () => page.evaluate(() => [document.title, !document.getElementById('sound-off').hidden]);
+  await page.tap('#pad [data-code="F1"]');
+  await page.waitForFunction(() => document.title === 'Brindell - sound off');
+  assert.deepEqual(await soundShown(), ['Brindell - sound off', true]);
+  await page.tap('#pad [data-code="F1"]');
+  await page.waitForFunction(() => document.title === 'Brindell');
+  assert.deepEqual(await soundShown(), ['Brindell', false]);
+
+  for (const step of steps.slice(1)) {
+    for (const n of step.pad ?? '') await page.tap(`#pad [data-code="Numpad${n}"]`);
+    if (step.tap) await tapCell(page, ...step.tap);
+    if (step.board) await page.tap(`#board [data-code="${step.board}"]`);
+    await waitForScreen(page, step.shot);
+  }
+
+  // The screenshot button saves the window's 1280 x 960 picture, pixel for pixel.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#screenshot')]);
+  assert.match(download.suggestedFilename(), /^brindell-\d{8}-\d{6}\.png$/);
+  const saved = rgbPixels(readFileSync(await download.path()));
+  const inWindow = rgbPixels(readFileSync(path.join(work, 'p-show-2x.png')));
+  assert.deepEqual([saved.width, saved.height, saved.opaque], [1280, 960, true]);
+  assert.ok(Buffer.compare(Buffer.from(saved.pixels), Buffer.from(inWindow.pixels)) === 0, 'the screenshot is the window\'s');
+  await waitForStatus(page, /^Saved brindell-\d{8}-\d{6}\.png \(1280 × 960\)/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Keys the page takes in one go, as after a spell in which its thread was
+// busy: "S", "S", a name and Enter. The window keeps the Enter after 13
+// characters, the first S being read before the rest come, and loses it
+// after 14, when the 15 keys the program's buffer holds fill up while the
+// S's click plays; the page does the same.
+test('keys that come in a burst are kept as the window keeps them', async () => {
+  nativeReplay('burst', scriptOf([{ ...titleDone, shot: 'b-start' }]), ['--after', '0']);
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const { page, problems } = await openPage(context);
+  await waitForScreen(page, 'b-start');
+  const burst = (text) => page.evaluate((keys) => {
+    for (const c of keys) {
+      const enter = c === '\n';
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: enter ? 'Enter' : c, code: enter ? 'Enter' : `Key${c.toUpperCase()}` }));
+    }
+  }, text);
+  await burst('ssabcdefghijklm\n');
+  await page.waitForFunction(() => [...document.querySelectorAll('#layouts option')].some((o) => o.value === 'ABCDEFGHIJKLM.TRE'),
+    null, { timeout: 10_000 });
+  await pressKeys(page, { keys: 'x' });
+  await page.waitForTimeout(500);
+  await burst('ssabcdefghijklmn\n');
+  const lines = (kind) => page.evaluate((k) => Module.page.journal().split('\n').filter((l) => l.startsWith(k)).length, kind);
+  await page.waitForFunction(() => Module.page.journal().split('\n').filter((l) => l === '<Enter>').length === 2, null,
+    { timeout: 10_000 });
+  await page.waitForTimeout(1000);
+  assert.deepEqual(await listedIn(page), ['ABCDEFGHIJKLM.TRE']);
+  assert.equal(await lines('save '), 1);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the page started again with no server runs from its own copy, and saves and loads a layout', async () => {
+  const steps = [
+    { ...titleDone, shot: 'o-start' },
+    { keys: '121212121212121212126666', shot: 'o-drawn', wait: 300 },
+    { keys: 'ss', shot: 'o-save-prompt-ignored', wait: 500 }, { keys: 'off1\n', typed: true, shot: 'o-saved-ignored', wait: 500 },
+    { keys: 'x', shot: 'o-after-save', wait: 500 },
+    { keys: 'c', shot: 'o-cleared', wait: 500 },
+    { keys: 'll', shot: 'o-load-prompt-ignored', wait: 500 }, { keys: 'off1\n', typed: true, shot: 'o-loaded-ignored', wait: 500 },
+    { keys: 'x', shot: 'o-loaded', wait: 500 },
+  ];
+  nativeReplay('offline', scriptOf(steps), ['--after', '0']);
+  const own = await serve(site);
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(`http://127.0.0.1:${own.address().port}/index.html`);
+  await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30_000 });
+  await waitForScreen(page, 'o-start');
+  own.close();
+  own.closeAllConnections();
+
+  await page.reload();
+  await waitForScreen(page, 'o-start');
+  for (const step of steps.slice(1)) {
+    await pressKeys(page, step);
+    // The dialogs show the folder's path and free space, which differ from
+    // the native run's; the editor's screens around them do not.
+    if (step.shot.endsWith('-ignored')) await page.waitForTimeout(step.wait + 300);
+    else await waitForScreen(page, step.shot);
+  }
+  assert.deepEqual(await listedIn(page), ['OFF1.TRE']);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -1,5 +1,6 @@
 // The program's icon: the sample tree, cut out of its black background and
-// scaled down by averaging, so that it stays recognisable at 16 pixels.
+// scaled down by averaging, so that it stays recognisable at 16 pixels. The
+// sizes past the tree's own (the web app's 512) repeat its pixels.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,7 +16,8 @@ namespace bankbuild {
 
 namespace {
 
-constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
+// The desktop's seven sizes, and the two a web app's manifest names.
+constexpr std::array<int, 9> kIconSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 struct Square {
   int x, y, size;
@@ -48,15 +50,18 @@ Square bounds(const std::vector<bool>& mask) {
   return {(x1 + x2 + 1 - size) / 2, (y1 + y2 + 1 - size) / 2, size};
 }
 
-// Area averaging with the colour weighted by its opacity.
+// Area averaging with the colour weighted by its opacity; each icon pixel
+// takes at least the one tree pixel under it.
 std::vector<std::uint8_t> scaled(const brindell::Screen& s, const std::vector<bool>& mask, Square from, int n) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(n * n * 4));
   for (int ty = 0; ty < n; ++ty)
     for (int tx = 0; tx < n; ++tx) {
       double r = 0, g = 0, b = 0, a = 0;
       int count = 0;
-      for (int y = from.y + ty * from.size / n; y < from.y + (ty + 1) * from.size / n; ++y)
-        for (int x = from.x + tx * from.size / n; x < from.x + (tx + 1) * from.size / n; ++x, ++count) {
+      const int y1 = from.y + ty * from.size / n, y2 = std::max(y1 + 1, from.y + (ty + 1) * from.size / n);
+      const int x1 = from.x + tx * from.size / n, x2 = std::max(x1 + 1, from.x + (tx + 1) * from.size / n);
+      for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x, ++count) {
           if (x < 0 || y < 0 || x >= brindell::kScreenWidth || y >= brindell::kScreenHeight) continue;
           if (!mask[static_cast<std::size_t>(y * brindell::kScreenWidth + x)]) continue;
           const brindell::Rgb c = brindell::kPalette[s.pixel(x, y)];

@@ -2,7 +2,9 @@
 // for its tests: node tools/web/serve.mjs [--port N] ROOT [/PREFIX=FOLDER ...]
 // Only regular files that lie inside the given folders are served, links
 // followed only while they stay inside; nothing is listed. A request that
-// cannot be read gets 400 and the server goes on.
+// cannot be read gets 400 and the server goes on. A file with a gzip copy
+// beside it (FILE.gz, as the web build makes them) is sent as that copy to
+// a browser that accepts gzip.
 import { createServer } from 'node:http';
 import { constants, promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -10,8 +12,25 @@ import path from 'node:path';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8', '.json': 'application/json',
+  '.txt': 'text/plain; charset=utf-8', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+  '.gz': 'application/gzip',
 };
+
+// Whether an Accept-Encoding header takes gzip: named (or "*") with a
+// weight above zero.
+export function acceptsGzip(header) {
+  let gzip = null;
+  let any = null;
+  for (const part of String(header || '').split(',')) {
+    const [coding, ...params] = part.trim().toLowerCase().split(';').map((p) => p.trim());
+    const q = params.find((p) => p.startsWith('q='));
+    const weight = q ? Number(q.slice(2)) : 1;
+    if (coding === 'gzip' || coding === 'x-gzip') gzip = weight;
+    else if (coding === '*') any = weight;
+  }
+  const weight = gzip ?? any ?? 0;
+  return Number.isFinite(weight) && weight > 0;
+}
 
 class BadRequest extends Error {}
 
@@ -50,6 +69,21 @@ async function openServed(file, folder) {
     real = await fs.realpath(path.join(real, 'index.html'));
     if (!inside(real, realFolder)) return null;
   }
+  return openRegular(real);
+}
+
+// The gzip copy beside a file served, by the same rules; null when there is none.
+async function openCopy(name, folder) {
+  try {
+    const realFolder = await fs.realpath(folder);
+    const real = await fs.realpath(`${name}.gz`);
+    return inside(real, realFolder) ? await openRegular(real) : null;
+  } catch {
+    return null;
+  }
+}
+
+async function openRegular(real) {
   const handle = await fs.open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
   try {
     if (!(await handle.stat()).isFile()) throw new Error('not a regular file');
@@ -70,20 +104,28 @@ export function serve(root, { port = 0, mounts = [] } = {}) {
   const all = [...mounts.map(([p, f]) => [p.replace(/\/+$/, ''), path.resolve(f)]), ['/', path.resolve(root)]];
   const server = createServer(async (req, res) => {
     let opened = null;
+    let copy = null;
     try {
       const found = resolve(all, requestPath(req.url));
       if (!found || (req.method !== 'GET' && req.method !== 'HEAD')) throw new Error('not served');
       opened = await openServed(...found);
       if (!opened) throw new Error('not served');
-      const body = await opened.handle.readFile();
-      res.writeHead(200, { 'Content-Type': types[path.extname(opened.name).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+      // The answer differs by Accept-Encoding wherever a copy exists.
+      copy = path.extname(opened.name) === '.gz' ? null : await openCopy(opened.name, found[1]);
+      const gzip = copy && acceptsGzip(req.headers['accept-encoding']);
+      const body = await (gzip ? copy : opened).handle.readFile();
+      const headers = { 'Content-Type': types[path.extname(opened.name).toLowerCase()] || 'application/octet-stream',
+        'Content-Length': body.length, 'Cache-Control': 'no-cache' };
+      if (copy) headers.Vary = 'Accept-Encoding';
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : body);
     } catch (e) {
       if (e instanceof BadRequest) reply(res, 400, 'bad request\n');
       else reply(res, 404, 'not found\n');
     } finally {
       await opened?.handle.close().catch(() => {});
+      await copy?.handle.close().catch(() => {});
     }
   });
   // A request line or header node's parser cannot read.

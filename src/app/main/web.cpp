@@ -175,8 +175,10 @@ int main() {
         }
         return std::nullopt;
       };
+      // The page's screenshots go into the journal as the window's do.
+      hooks.savedShots = [&host] { return host.takeSavedShots(); };
       SessionHost session(host, std::move(*replay), std::move(journal), hooks);
-      host.redrawWhole();
+      host.newSession();
       if (!note.empty()) host.note(std::exchange(note, {}));
       try {
         Machine machine(session, "/layouts");

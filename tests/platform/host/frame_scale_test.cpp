@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/screen.h"
@@ -19,6 +20,26 @@ TEST(FrameGeometry, FrameKeepsFourByThreeWithBarsAndTheFirstWindowFitsTheDesktop
 
   EXPECT_EQ(sharpFactors({640, 350}, {1280, 960}), (FrameSize{2, 3}));
   EXPECT_EQ(sharpFactors({640, 350}, {320, 240}), (FrameSize{1, 1}));
+}
+
+// A click in a window, or a tap on a canvas, found on the screen: through the
+// frame, bars and all.
+TEST(FrameGeometry, APointOfTheFrameIsAPixelOfTheScreenAndTheBarsAreNone) {
+  const FrameSize screen{640, 350};
+  struct Case {
+    FrameRect frame;
+    int x, y;
+    std::optional<SourcePoint> at;
+  } cases[] = {
+      {{0, 0, 1280, 960}, 0, 0, SourcePoint{0, 0}},         {{0, 0, 1280, 960}, 1279, 959, SourcePoint{639, 349}},
+      {{0, 0, 1280, 960}, 641, 480, SourcePoint{320, 175}}, {{0, 0, 1280, 960}, 1280, 10, std::nullopt},
+      {{240, 0, 1440, 1080}, 239, 500, std::nullopt},       {{240, 0, 1440, 1080}, 240, 1079, SourcePoint{0, 349}},
+      {{0, 120, 1280, 960}, 10, 119, std::nullopt},         {{0, 120, 1280, 960}, 10, 120, SourcePoint{5, 0}},
+      {{0, 0, 388, 291}, 387, 290, SourcePoint{638, 348}},  {{0, 0, 0, 0}, 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sourcePointAt(c.frame, screen, c.x, c.y), c.at)
+        << c.frame.x << "," << c.frame.y << " " << c.x << "," << c.y;
 }
 
 TEST(WindowSizes, TheLargest4by3ThatFitsComfortablyAndAReadableMinimumAtTheDesktopsScale) {

@@ -122,6 +122,16 @@ TEST(WebKeys, EventsBecomeTheKeysTheWindowSends) {
   for (const Case& c : cases) EXPECT_EQ(typed({c.event}), c.expected) << c.event.code << " " << c.event.key;
 }
 
+TEST(WebKeys, AHeldKeysRepeatsAreMarked) {
+  KeyInput input;
+  Keys keys;
+  webKeyDown(input, "Numpad8", "8", keys);
+  webKeyDown(input, "Numpad8", "8", keys, true);
+  webKeyDown(input, "KeyP", "p", keys, true);
+  webKeyDown(input, "Backspace", "Backspace", keys, true);
+  EXPECT_EQ(keys.got, (Texts{"8", "+8", "+p", "+\b"}));
+}
+
 TEST(WebKeys, AKeypadKeyDoesNotSwallowTheNextCharacter) {
   EXPECT_EQ(typed({{"Numpad1", "1"}, {"KeyF", "f"}, {"Numpad6", "6"}, {"Numpad6", "6"}}), (Texts{"1", "f", "6", "6"}));
 }

@@ -33,6 +33,30 @@ TEST(KeyQueue, KeysReachTheMachineWhenItsClockReachesTheirMoment) {
   EXPECT_TRUE(queue.empty());
 }
 
+// A page is handed the keys that came together in one go, and a machine
+// ahead of the host's clock finds them all due at once: one a meeting, the
+// program takes them as typed, in the order they came.
+TEST(KeyQueue, OneAMeetingHandsOnTheKeysDueOneByOne) {
+  KeyQueue queue(true);
+  queue.setTime(5'000);
+  for (const char* key : {"a", "b", "c"}) queue.keyPressed(key);
+  queue.keyRepeated("c");
+  queue.setTime(4'000);  // a tap read off the screen later, from before
+  queue.keyPressed("d");
+  queue.setTime(20'000);
+  queue.keyPressed("e");
+  Keys keys;
+  EXPECT_EQ(queue.nextAt(), 5'000);
+  queue.deliver(4'999, keys);
+  EXPECT_TRUE(keys.got.empty());
+  for (int meeting = 0; meeting < 6; ++meeting) queue.deliver(9'000, keys);
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"a", "b", "c", "+c", "d"}));
+  EXPECT_EQ(queue.nextAt(), 20'000);
+  queue.deliver(20'000, keys);
+  EXPECT_EQ(keys.got.back(), "e");
+  EXPECT_EQ(queue.nextAt(), std::nullopt);
+}
+
 TEST(WakePlan, WakesAtTheSoonestMomentAndNeverWaitsForEventsPastIt) {
   struct Case {
     std::int64_t now, machine;

@@ -31,6 +31,15 @@ FrameRect frameIn(int w, int h) {
   return {std::max((w - s.w) / 2, 0), std::max((h - s.h) / 2, 0), s.w, s.h};
 }
 
+std::optional<SourcePoint> sourcePointAt(FrameRect frame, FrameSize source, int x, int y) {
+  if (frame.w <= 0 || frame.h <= 0 || x < frame.x || y < frame.y || x >= frame.x + frame.w || y >= frame.y + frame.h)
+    return std::nullopt;
+  const auto along = [](int offset, int size, int sourceSize) {
+    return static_cast<int>(static_cast<std::int64_t>(offset) * sourceSize / size);
+  };
+  return SourcePoint{along(x - frame.x, frame.w, source.w), along(y - frame.y, frame.h, source.h)};
+}
+
 WindowSizes windowSizes(int roomW, int roomH, double scale) {
   // A tenth of the room is left around the window, for the desktop to show.
   constexpr double kComfort = 0.9;

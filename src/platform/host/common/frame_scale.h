@@ -5,6 +5,7 @@
 // smoothly (bilinear) to the frame; the two steps are folded into one pass
 // of precomputed taps, done on the CPU so no graphics driver is needed.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ inline constexpr FrameSize kReadableWindow{640, 480};
 FrameSize fit4by3(int w, int h);
 // The 4:3 rectangle centred in an output of w x h; the rest is black bars.
 FrameRect frameIn(int w, int h);
+// The other way: the pixel of a `source`-sized screen that the output point
+// (x, y) shows, with the screen drawn into `frame`; none on the bars.
+struct SourcePoint {
+  int x = 0, y = 0;
+  bool operator==(const SourcePoint&) const = default;
+};
+std::optional<SourcePoint> sourcePointAt(FrameRect frame, FrameSize source, int x, int y);
 // The window on a desktop that leaves room w x h (its usable area less the
 // window's borders) at a display scale (1 at 96 dpi): first the largest
 // 4:3 size that fits the room with a margin, never smaller than the

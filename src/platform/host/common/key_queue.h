@@ -5,6 +5,7 @@
 // moment it was pressed, not at the moment it woke.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,24 @@ namespace brindell {
 
 class KeyQueue final : public KeySink {
  public:
+  // oneAMeeting: at most one key is handed on at each meeting with the
+  // machine, as a keyboard sends its keys one at a time. Keys a host is
+  // handed in one go (a page's events that came together, or came while the
+  // machine ran ahead of the host's clock) then reach the program as typed,
+  // not all at once.
+  explicit KeyQueue(bool oneAMeeting = false) : oneAMeeting_(oneAMeeting) {}
+
   // The time stamped on the keys that come next.
   void setTime(std::int64_t t) { now_ = t; }
-  void keyPressed(std::string_view key) override { keys_.push_back({now_, std::string(key), false}); }
-  void keyRepeated(std::string_view key) override { keys_.push_back({now_, std::string(key), true}); }
+  void keyPressed(std::string_view key) override { keys_.push_back({stamp(), std::string(key), false}); }
+  void keyRepeated(std::string_view key) override { keys_.push_back({stamp(), std::string(key), true}); }
   bool empty() const { return keys_.empty(); }
-  // Hands on the keys stamped at or before t, oldest first.
+  // The moment of the oldest key not yet handed on.
+  std::optional<std::int64_t> nextAt() const {
+    return keys_.empty() ? std::nullopt : std::optional<std::int64_t>(keys_.front().at);
+  }
+  // Hands on the keys stamped at or before t, oldest first (or the oldest
+  // of them alone).
   void deliver(std::int64_t t, KeySink& sink);
 
  private:
@@ -28,8 +41,11 @@ class KeyQueue final : public KeySink {
     std::string key;
     bool repeat;
   };
+  std::int64_t stamp();
+
   std::deque<Stamped> keys_;
   std::int64_t now_ = 0;
+  bool oneAMeeting_;
 };
 
 }  // namespace brindell

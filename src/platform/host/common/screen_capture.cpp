@@ -13,8 +13,7 @@ namespace brindell {
 
 namespace {
 
-// Screenshots at 1280 x 960; animations at 640 x 480, small enough to share.
-constexpr int kScreenshotMultiple = 2;
+// Animations at 640 x 480, small enough to share (screenshots at 1280 x 960).
 constexpr int kAnimationMultiple = 1;
 
 }  // namespace

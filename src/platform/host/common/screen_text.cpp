@@ -1,5 +1,9 @@
 #include "platform/host/common/screen_text.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "platform/font.h"
 
 namespace brindell {
@@ -8,23 +12,66 @@ namespace {
 
 // The left panel's text cells, where the stages print their menus.
 constexpr int kPanelFirstRow = 6, kPanelLastRow = 22, kPanelColumns = 29;
+// A menu line's colours: its brackets and label, and its keys.
+constexpr int kMenuGrey = 7, kMenuWhite = 15;
+
+struct Cell {
+  char ch = ' ';   // '?' for a cell that holds no character of the font
+  int colour = 0;  // of its lit pixels; 0 for a blank cell, -1 for several
+};
+
+Cell readCell(const Screen& s, int row, int column) {
+  Glyph cell{};
+  Cell out;
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x)
+      if (const int c = s.pixel((column - 1) * kCellWidth + x, (row - 1) * kCellHeight + y); c != 0) {
+        cell[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
+        out.colour = out.colour == 0 || out.colour == c ? c : -1;
+      }
+  out.ch = '?';
+  for (unsigned ch = 0x20; ch < 0x7f && out.ch == '?'; ++ch)
+    if (glyphFor(static_cast<unsigned char>(ch)) == cell) out.ch = static_cast<char>(ch);
+  return out;
+}
+
+// One choice on a row: "(" at `open`, the key's cells up to `close`, ")"
+// at `close`, the label's last character at `end` (columns from 0).
+struct Choice {
+  int open, close, end;
+};
+
+std::vector<Choice> choicesOn(const std::array<Cell, kTextColumns>& cells) {
+  std::vector<Choice> out;
+  const auto grey = [&](int c, char ch) {
+    return cells[static_cast<std::size_t>(c)].ch == ch && cells[static_cast<std::size_t>(c)].colour == kMenuGrey;
+  };
+  for (int c = 0; c + 2 < kTextColumns; ++c) {
+    if (!grey(c, '(')) continue;
+    int k = c + 1;
+    while (k < kTextColumns && cells[static_cast<std::size_t>(k)].colour == kMenuWhite &&
+           cells[static_cast<std::size_t>(k)].ch != '?' && cells[static_cast<std::size_t>(k)].ch != ' ')
+      ++k;
+    if (k == c + 1 || k == kTextColumns || !grey(k, ')')) continue;
+    out.push_back({c, k, k});
+    c = k;
+  }
+  // A label ends at two blanks in a row, or where the next choice begins.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int stop = i + 1 < out.size() ? out[i + 1].open : kTextColumns;
+    for (int c = out[i].close + 1; c < stop; ++c) {
+      if (cells[static_cast<std::size_t>(c)].ch != ' ') out[i].end = c;
+      else if (c + 1 < stop && cells[static_cast<std::size_t>(c + 1)].ch == ' ') break;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
 std::string readScreenText(const Screen& s, int row, int column, int length) {
   std::string out;
-  for (int c = column; c < column + length; ++c) {
-    Glyph cell{};
-    for (int y = 0; y < kCellHeight; ++y)
-      for (int x = 0; x < kCellWidth; ++x)
-        if (s.pixel((c - 1) * kCellWidth + x, (row - 1) * kCellHeight + y) != 0)
-          cell[static_cast<std::size_t>(y)] =
-              static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
-    char found = '?';
-    for (unsigned ch = 0x20; ch < 0x7f && found == '?'; ++ch)
-      if (glyphFor(static_cast<unsigned char>(ch)) == cell) found = static_cast<char>(ch);
-    out += found;
-  }
+  for (int c = column; c < column + length; ++c) out += readCell(s, row, c).ch;
   return out;
 }
 
@@ -40,6 +87,39 @@ std::optional<std::string> menuLabel(const Screen& screen, std::string_view key)
     label = label.substr(start, label.find("  ", start) - start);
     while (!label.empty() && (label.back() == ' ' || label.back() == '?')) label.pop_back();
     if (!label.empty()) return label;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> menuKeyAt(const Screen& screen, int x, int y) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return std::nullopt;
+  const int row = y / kCellHeight + 1;
+  const int at = x / kCellWidth;
+  std::array<Cell, kTextColumns> cells;
+  for (int c = 0; c < kTextColumns; ++c) cells[static_cast<std::size_t>(c)] = readCell(screen, row, c + 1);
+  const std::vector<Choice> choices = choicesOn(cells);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const Choice& choice = choices[i];
+    const int from = i == 0 ? 0 : choice.open;
+    const int to = i + 1 < choices.size() ? choices[i + 1].open - 1 : std::max(choice.end, kPanelColumns - 1);
+    if (at < from || at > to) continue;
+    std::string printed;
+    for (int c = choice.open + 1; c < choice.close; ++c) printed += cells[static_cast<std::size_t>(c)].ch;
+    const auto slashes = [&](int first, int last) {
+      int n = 0;
+      for (int c = first; c <= last; ++c) n += cells[static_cast<std::size_t>(c)].ch == '/';
+      return n;
+    };
+    // Which of the keys "A/B" names: by the part of the key under the
+    // point, or of a label with as many parts ("Dark/light cyan").
+    const int keys = static_cast<int>(std::count(printed.begin(), printed.end(), '/')) + 1;
+    int which = 0;
+    if (at > choice.open && at < choice.close) which = slashes(choice.open + 1, at - 1);
+    else if (at > choice.close && slashes(choice.close + 1, choice.end) == keys - 1)
+      which = slashes(choice.close + 1, std::min(at, choice.end + 1) - 1);
+    std::size_t start = 0;
+    for (int k = 0; k < which; ++k) start = printed.find('/', start) + 1;
+    return printed.substr(start, printed.find('/', start) - start);
   }
   return std::nullopt;
 }

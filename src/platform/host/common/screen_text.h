@@ -1,6 +1,8 @@
 #pragma once
 // Reading the program's text back off its screen, cell by cell against the
-// font: for what a host says about the screen (the menu line a key chose).
+// font: for what a host says about the screen (the menu line a key chose)
+// and for what it does with a click or a tap on it (the key of the menu
+// line under it).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +18,15 @@ std::string readScreenText(const Screen& screen, int row, int column, int length
 // The label of the menu line "(K) Label" that the left panel shows for key K
 // (its text up to two blanks in a row), if it shows one.
 std::optional<std::string> menuLabel(const Screen& screen, std::string_view key);
+
+// The key of the menu choice shown at screen pixel (x, y), as pressing it
+// would send it; none when no choice is there. A choice is printed as the
+// menus print one: "(" in light grey, its key in white, then ")" and its
+// label in light grey, and it takes its text-row from the left edge of the
+// screen (or the end of the choice before it on the same row) to the end of
+// its label, and at least to the left panel's edge. A key printed as "A/B"
+// stands for two keys: the part of the key or of a label such as
+// "Dark/light cyan" under the point says which.
+std::optional<std::string> menuKeyAt(const Screen& screen, int x, int y);
 
 }  // namespace brindell

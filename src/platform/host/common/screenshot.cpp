@@ -63,28 +63,35 @@ void syncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-std::vector<std::uint32_t> scaledPixels(const Screen& screen, FrameSize size) {
+// The PNG writer's channels: red, green, blue from the high byte down.
+std::array<std::uint32_t, 16> rgbPalette() {
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < kPalette.size(); ++i)
     colours[i] = static_cast<std::uint32_t>(kPalette[i].r) << 16 | static_cast<std::uint32_t>(kPalette[i].g) << 8 |
                  kPalette[i].b;
-  FrameScaler scaler;
-  scaler.resize({kScreenWidth, kScreenHeight}, size);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
-  scaler.draw(screen.pixels(), colours, pixels.data(), size.w);
-  return pixels;
+  return colours;
 }
 
 }  // namespace
 
+std::vector<std::uint32_t> screenshotPixels(const Screen& screen, int multiple,
+                                            std::span<const std::uint32_t, 16> palette) {
+  const FrameSize size = screenshotSize(multiple);
+  FrameScaler scaler;
+  scaler.resize({kScreenWidth, kScreenHeight}, size);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
+  scaler.draw(screen.pixels(), palette, pixels.data(), size.w);
+  return pixels;
+}
+
 bool writeScreenshot(const fs::path& file, const Screen& screen, int multiple) {
   const FrameSize size = screenshotSize(multiple);
-  return writeRgbPng(file.string(), size.w, size.h, scaledPixels(screen, size));
+  return writeRgbPng(file.string(), size.w, size.h, screenshotPixels(screen, multiple, rgbPalette()));
 }
 
 std::optional<std::vector<std::uint8_t>> screenshotPng(const Screen& screen, int multiple) {
   const FrameSize size = screenshotSize(multiple);
-  return encodeRgbPng(size.w, size.h, scaledPixels(screen, size));
+  return encodeRgbPng(size.w, size.h, screenshotPixels(screen, multiple, rgbPalette()));
 }
 
 std::optional<fs::path> storeScreenshot(const fs::path& folder, const std::tm& time,

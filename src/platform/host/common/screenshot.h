@@ -18,6 +18,12 @@ namespace brindell {
 
 // The window's picture, 640 x 480 times `multiple`.
 inline FrameSize screenshotSize(int multiple) { return {640 * multiple, 480 * multiple}; }
+// A screenshot's multiple: 1280 x 960.
+inline constexpr int kScreenshotMultiple = 2;
+// The screen so, row by row, each pixel its palette entry (four channels in
+// the order the caller's picture keeps them).
+std::vector<std::uint32_t> screenshotPixels(const Screen& screen, int multiple,
+                                            std::span<const std::uint32_t, 16> palette);
 // Writes the screen so, as an RGB PNG; false when the file cannot be written.
 bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, int multiple);
 // The screen so, as the bytes of an RGB PNG; none when it cannot be made.

@@ -61,13 +61,13 @@ bool webNumLockOn(std::string_view key) {
   return key.size() == 1 && ((key[0] >= '0' && key[0] <= '9') || key[0] == '.' || key[0] == ',');
 }
 
-void webKeyDown(KeyInput& input, std::string_view code, std::string_view key, KeySink& sink) {
+void webKeyDown(KeyInput& input, std::string_view code, std::string_view key, KeySink& sink, bool repeat) {
   if (const auto named = webNamedKey(code)) {
-    input.keyDown(named, webNumLockOn(key), sink);
+    input.keyDown(named, webNumLockOn(key), sink, repeat);
     return;
   }
   // A character key: the character is the event's key, as typed.
-  input.keyDown(std::nullopt, false, sink);
+  input.keyDown(std::nullopt, false, sink, repeat);
   input.text(key, sink);
 }
 

@@ -16,7 +16,8 @@ std::optional<NamedKey> webNamedKey(std::string_view code);
 bool webNumLockOn(std::string_view key);
 
 // One keydown event of the page: its code and its key (the character typed,
-// or empty for a key that types none).
-void webKeyDown(KeyInput& input, std::string_view code, std::string_view key, KeySink& sink);
+// or empty for a key that types none); repeat: sent by the auto-repeat of a
+// key held down.
+void webKeyDown(KeyInput& input, std::string_view code, std::string_view key, KeySink& sink, bool repeat = false);
 
 }  // namespace brindell

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "platform/host/common/frame_scale.h"
 #include "platform/host/common/host_clock.h"
 #include "platform/host/common/num_lock_note.h"
 #include "platform/host/common/screen_capture.h"
+#include "platform/host/common/screen_text.h"
 #include "platform/host/common/title_notes.h"
 #include "platform/host/sdl/sdl_keys.h"
 #include "platform/host/sdl/sdl_window.h"
+#include "platform/screen.h"
 
 namespace brindell {
 
@@ -70,6 +73,7 @@ bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {
       return true;
     case SDL_KEYDOWN: keyDown(event.key, window); return true;
     case SDL_TEXTINPUT: keys_.text(event.text.text, pending_); return true;
+    case SDL_MOUSEBUTTONDOWN: return click(event.button);
     default: return false;
   }
 }
@@ -96,6 +100,30 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
     }
   }
   keys_.keyDown(std::nullopt, false, pending_);
+}
+
+// Where in the screen the click fell, through the window's 4:3 frame; the
+// mouse counts in the window's own units, as its size does.
+bool SdlEvents::click(const SDL_MouseButtonEvent& event) {
+  if (event.button != SDL_BUTTON_LEFT) return false;
+  SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+  if (!window) return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const auto at = sourcePointAt(frameIn(w, h), {kScreenWidth, kScreenHeight}, event.x, event.y);
+  if (!at) return false;
+  clicks_.push_back({clock_.now(), at->x, at->y});
+  return true;
+}
+
+void SdlEvents::shown(const Screen& screen) {
+  for (const Click& c : clicks_) {
+    if (const auto key = menuKeyAt(screen, c.x, c.y)) {
+      pending_.setTime(c.at);
+      pending_.keyPressed(*key);
+    }
+  }
+  clicks_.clear();
 }
 
 }  // namespace brindell

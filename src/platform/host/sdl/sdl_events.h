@@ -4,7 +4,8 @@
 // moment; the window's own events (closed, exposed, moved to another
 // display) and the host's shortcuts (Alt+Enter, the screenshot keys) are
 // dealt with here and never reach the program. A keypad or arrow key that
-// NUM LOCK being off makes useless brings a note to the title.
+// NUM LOCK being off makes useless brings a note to the title. A click on a
+// menu line of the picture presses that line's key.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,10 +16,12 @@
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
 
 namespace brindell {
 
 class HostClock;
+class Screen;
 class ScreenCapture;
 class SdlWindow;
 class TitleNotes;
@@ -36,12 +39,15 @@ class SdlEvents {
   // A sleep starts: nothing has woken it yet.
   void sleepStarts() { woken_ = false; }
   // Since then the machine has had something to hear of soon: a key, a
-  // window event, the sound device calling.
-  bool woken() const { return woken_ || !pending_.empty(); }
+  // click, a window event, the sound device calling.
+  bool woken() const { return woken_ || !pending_.empty() || !clicks_.empty(); }
   // The window was closed, or destroyed from outside.
   bool closing() const { return closing_; }
   // Hands on the keys that came by the machine's time t.
   void deliver(std::int64_t t, KeySink& keys) { pending_.deliver(t, keys); }
+  // The screen about to be shown: the clicks since are read off it, each
+  // as the key of the menu choice it fell on, at the moment it came.
+  void shown(const Screen& screen);
   // Undo (-1) and redo (+1) asked for since the last call, oldest first.
   std::vector<int> takeHistorySteps() { return std::exchange(history_, {}); }
 
@@ -51,12 +57,19 @@ class SdlEvents {
   // Whether the machine should hear of the event soon.
   bool handle(const SDL_Event& event, SdlWindow& window);
   void keyDown(const SDL_KeyboardEvent& event, SdlWindow& window);
+  bool click(const SDL_MouseButtonEvent& event);
+
+  struct Click {
+    std::int64_t at;
+    int x, y;  // on the screen
+  };
 
   const HostClock& clock_;
   ScreenCapture& capture_;
   TitleNotes& title_;
   KeyInput keys_;
-  KeyQueue pending_;  // keys not yet handed to the machine
+  KeyQueue pending_;           // keys not yet handed to the machine
+  std::vector<Click> clicks_;  // not yet read off the screen
   bool woken_ = false;
   bool closing_ = false;
   std::int64_t nextSdlLook_ = 0;

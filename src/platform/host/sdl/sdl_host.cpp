@@ -115,6 +115,7 @@ void SdlHost::openWindow() {
 void SdlHost::present(const Screen& screen) {
   if (!window_) return;
   shown_ = &screen;
+  events_.shown(screen);
   if (const auto saved = capture_.saved()) captured(*saved);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (window_->present(screen, real_)) ++framesShown_;

@@ -6,9 +6,15 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/host/common/host_clock.h"
+#include "platform/host/common/num_lock_note.h"
+#include "platform/host/common/screen_text.h"
+#include "platform/host/common/screenshot.h"
 #include "platform/host/common/web_keys.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
@@ -19,13 +25,23 @@ EM_JS(double, web_time_of_day, (), {
   const d = new Date();
   return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
-// 1 and the next key; 0 when there is none, -1 when a request of the page's
-// (an undo, another tree) comes first.
-EM_JS(int, web_next_key, (char* code, int codeSize, char* key, int keySize), {
-  const k = Module.page.nextKey();
+// The next input of the page, with the moment it came (the page's clock, in
+// ms): 1 a key (info: 1 auto-repeat, 2 Shift, 4 NUM LOCK on), 2 a tap or click on the
+// picture (info: x, y and the canvas's width and height, in its pixels),
+// 3 a screenshot asked for; 0 when there is none, -1 when a request of the
+// page's (an undo, another tree) comes first.
+EM_JS(int, web_next_input, (char* code, int codeSize, char* key, int keySize, double* at, int* info), {
+  const k = Module.page.nextInput();
   if (!k) return Module.page.requestWaiting() ? -1 : 0;
+  HEAPF64[at >> 3] = k.at;
+  if (k.tap) {
+    HEAP32.set([k.x, k.y, k.w, k.h], info >> 2);
+    return 2;
+  }
+  if (k.shot) return 3;
   stringToUTF8(k.code, code, codeSize);
   stringToUTF8(k.key, key, keySize);
+  HEAP32[info >> 2] = (k.repeat ? 1 : 0) | (k.shift ? 2 : 0) | (k.numLock ? 4 : 0);
   return 1;
 });
 // The canvas's size, and 1 when its picture was lost and must be drawn whole.
@@ -35,10 +51,16 @@ EM_JS(int, web_canvas_size, (int* size), {
   HEAP32[(size >> 2) + 1] = s[1];
   return Module.page.takeLost() ? 1 : 0;
 });
+// Whether the canvas is no longer w x h, or lost its picture: a frame is due.
+EM_JS(int, web_canvas_changed, (int w, int h), { return Module.page.canvasChanged(w, h) ? 1 : 0; });
 // Rows y .. y + rows - 1 of a w-wide picture whose row 0 is at rgba.
 EM_JS(void, web_show_rows, (const void* rgba, int w, int h, int y, int rows), {
   const from = rgba + y * w * 4;
   Module.page.showRows(HEAPU8.subarray(from, from + rows * w * 4), w, h, y, rows);
+});
+// A w x h picture at rgba, to be saved as the PNG `name`.
+EM_JS(void, web_screenshot, (const void* rgba, int w, int h, const char* name), {
+  Module.page.screenshot(HEAPU8.slice(rgba, rgba + w * h * 4), w, h, UTF8ToString(name));
 });
 // One sleep of the page's thread, ended early by a key or a resize.
 EM_ASYNC_JS(void, web_wait, (double ms), { await Module.page.wait(ms); });
@@ -49,18 +71,19 @@ EM_JS(void, web_terminal, (const char* text, int size), {
 EM_JS(void, web_error_line, (const char* text, int size), {
   Module.page.errorLine(UTF8ToString(text, size));
 });
-EM_JS(void, web_note, (const char* text, int size), {
-  Module.page.note(UTF8ToString(text, size));
+EM_JS(void, web_note, (const char* text, int size, int passing), {
+  Module.page.note(UTF8ToString(text, size), passing !== 0);
 });
 // Where the page counts what it has for the program (a key, a request, a
 // new canvas size), and where the program keeps the moment it has reached:
 // plain memory both, so a meeting with nothing new calls no script.
 EM_JS(void, web_share, (std::uint32_t* news, double* moment), {
-  Module.page.newsAt = news;
-  Module.page.momentAt = moment;
+  Module.page.shared.news = news;
+  Module.page.shared.moment = moment;
 });
 EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
 EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
+EM_JS(void, web_sound_off, (int off), { Module.page.soundOff(off !== 0); });
 EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
 EM_JS(void, web_rest_audio, (int rest), { Module.page.restAudio(rest !== 0); });
@@ -86,6 +109,9 @@ constexpr double kFrameMs = 1000.0 / 60;
 // costs the page far more than the pixels it moves.
 constexpr int kJoinRows = kScreenHeight;
 
+// What web_next_input gives.
+enum Input { kKey = 1, kTap = 2, kScreenshot = 3 };
+
 std::array<std::uint32_t, 16> canvasPalette() {
   std::array<std::uint32_t, 16> out{};
   // ImageData is red, green, blue, alpha in memory order.
@@ -104,7 +130,12 @@ Environment pageEnvironment() {
 
 }  // namespace
 
-WebHost::WebHost() : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), capture_(pageEnvironment()) {
+// The page's keys go to the machine one a meeting, as a keyboard sends them
+// one at a time: keys that came together (in one of the page's tasks, or
+// while the machine ran ahead of the page's clock) then reach the program
+// as typed, as a window's program gets them, not all at once.
+WebHost::WebHost()
+    : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), pending_(true), capture_(pageEnvironment()) {
   lastYield_ = start_;
   web_share(&news_, &moment_);
 }
@@ -114,7 +145,9 @@ WebHost::~WebHost() {
   if (const auto outcome = capture_.stop()) captured(*outcome);
 }
 
-std::int64_t WebHost::now() { return static_cast<std::int64_t>((emscripten_get_now() - start_) * 1000.0); }
+std::int64_t WebHost::now() { return hostMicros(emscripten_get_now()); }
+
+std::int64_t WebHost::hostMicros(double pageMs) const { return static_cast<std::int64_t>((pageMs - start_) * 1000.0); }
 
 void WebHost::yieldNow() {
   emscripten_sleep(0);
@@ -122,29 +155,52 @@ void WebHost::yieldNow() {
 }
 
 // Sleeps the whole wait at once, every rewind of the stack being costly,
-// unless a key pressed meanwhile ends it as a window's event would. The
-// page's timers may fire a little early, so the rest is slept again.
+// unless a key pressed meanwhile ends it as a window's event would, or a key
+// already taken is due sooner. Taps, a screenshot and a canvas of another
+// size wait for the next screen shown, which the machine's next meeting
+// brings. The page's timers may fire a little early, so the rest is slept
+// again.
 void WebHost::waitUntil(std::int64_t t) {
   for (;;) {
-    const double ms = static_cast<double>(t - now()) / 1000.0;
+    if (!taps_.empty() || shotWanted_) break;
+    const std::int64_t until = std::min(t, pending_.nextAt().value_or(t));
+    const double ms = static_cast<double>(until - now()) / 1000.0;
     if (ms <= 0) break;
     web_wait(std::ceil(ms));
     lastYield_ = emscripten_get_now();
-    if (collectKeys()) break;
+    if (collectKeys() || (shownOnce_ && web_canvas_changed(scaler_.out().w, scaler_.out().h))) break;
   }
 }
 
-// Takes the page's keys, each stamped with the moment it came; true when
-// there were any, or a request of the page's waits for the program.
+// Takes the page's input, each at the moment its event came (the window
+// stamps its keys as its event pump finds them, every few milliseconds);
+// true when there was any, or a request of the page's waits for the program.
 bool WebHost::collectKeys() {
-  pending_.setTime(now());
+  const std::int64_t current = now();
   char code[32];
   char key[16];
+  double at = 0;
+  std::array<int, 4> info{};
   bool any = false;
   int got = 0;
-  while ((got = web_next_key(code, sizeof code, key, sizeof key)) > 0) {
-    webKeyDown(keys_, code, key, pending_);
+  while ((got = web_next_input(code, sizeof code, key, sizeof key, &at, info.data())) > 0) {
     any = true;
+    const std::int64_t moment = std::clamp<std::int64_t>(hostMicros(at), 0, current);
+    if (got == kKey) {
+      // A keypad key says by what it types whether NUM LOCK is on; an
+      // arrow key only by the page's modifiers.
+      const auto named = webNamedKey(code);
+      const bool numLock = webNumLockOn(key) || (info[0] & 4) != 0;
+      if (named && wantsNumLockNote(*named, numLock, (info[0] & 2) != 0))
+        web_note(kNumLockNote.data(), static_cast<int>(kNumLockNote.size()), 1);
+      pending_.setTime(moment);
+      webKeyDown(keys_, code, key, pending_, (info[0] & 1) != 0);
+    } else if (got == kTap) {
+      if (const auto p = sourcePointAt({0, 0, info[2], info[3]}, {kScreenWidth, kScreenHeight}, info[0], info[1]))
+        taps_.push_back({moment, p->x, p->y});
+    } else if (got == kScreenshot) {
+      shotWanted_ = true;
+    }
   }
   return any || got < 0;
 }
@@ -165,7 +221,15 @@ void WebHost::pollInput(std::int64_t t, KeySink& sink) {
 
 // The frame is kept between calls; only the rows drawn on since the last one
 // shown are scaled again and put on the canvas, each run of them on its own.
+// The screen about to be shown is also what the taps since fell on, and what
+// a screenshot asked for shows, as in the window.
 void WebHost::present(const Screen& screen) {
+  for (const Tap& tap : std::exchange(taps_, {}))
+    if (const auto key = menuKeyAt(screen, tap.x, tap.y)) {
+      pending_.setTime(tap.at);
+      pending_.keyPressed(*key);
+    }
+  if (std::exchange(shotWanted_, false)) saveScreenshot(screen);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (const auto saved = capture_.saved()) captured(*saved);
   // Nothing drawn and nothing new from the page (a canvas size comes as news).
@@ -209,7 +273,29 @@ void WebHost::captured(const ScreenCapture::Outcome& outcome) {
   note(text + (text.ends_with("...") ? "" : "."));
 }
 
-void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size())); }
+// The window's screenshot, pixel for pixel: its size, its scaler, its name.
+void WebHost::saveScreenshot(const Screen& screen) {
+  const FrameSize size = screenshotSize(kScreenshotMultiple);
+  shot_ = screenshotPixels(screen, kScreenshotMultiple, canvasPalette());
+  char name[40];
+  const std::tm time = localTime(std::time(nullptr));
+  std::strftime(name, sizeof name, "brindell-%Y%m%d-%H%M%S.png", &time);
+  web_screenshot(shot_.data(), size.w, size.h, name);
+  shot_ = {};
+  savedShots_.emplace_back(name);
+}
+
+std::vector<std::string> WebHost::takeSavedShots() { return std::exchange(savedShots_, {}); }
+
+void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size()), 0); }
+
+void WebHost::newSession() {
+  shownOnce_ = false;
+  taps_.clear();
+  showSoundOff(false);
+}
+
+void WebHost::showSoundOff(bool off) { web_sound_off(off ? 1 : 0); }
 
 double WebHost::timeOfDayNow() { return web_time_of_day(); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The host for a web page, built with emscripten: the page's clock, its
-// keyboard events, a canvas and Web Audio. Sleeping hands the thread back to
-// the browser (Asyncify), so the program's waits stay plain loops.
+// keyboard events and taps, a canvas and Web Audio. Sleeping hands the
+// thread back to the browser (Asyncify), so the program's waits stay plain
+// loops.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -29,6 +31,7 @@ class WebHost final : public Host {
   void present(const Screen& screen) override;
   void setDisplay(Display display) override;
   void terminal(std::string_view text) override;
+  void showSoundOff(bool off) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return startTimeOfDay_; }
   int startAudio(AudioPull& pull) override;
@@ -41,9 +44,13 @@ class WebHost final : public Host {
 
   // A line for the page's status bar (an undo, a journal continued).
   void note(std::string_view text);
-  // The next session's first frame is drawn whole: the program was started
-  // again (an undo, another tree) on a screen of its own.
-  void redrawWhole() { shownOnce_ = false; }
+  // The program starts again (an undo, another tree) on a screen of its
+  // own: its first frame is drawn whole, its sound is on, and taps aimed at
+  // the screen before are dropped.
+  void newSession();
+  // The screenshots saved since the last call, by the names they were
+  // offered under.
+  std::vector<std::string> takeSavedShots();
   // The moment the session has reached, for a download to end at.
   void setMoment(std::int64_t at) { moment_ = static_cast<double>(at); }
   // The page has something new for the program: a key, a request of the
@@ -53,6 +60,11 @@ class WebHost final : public Host {
   static double timeOfDayNow();
 
  private:
+  struct Tap {
+    std::int64_t at;
+    int x, y;  // on the screen
+  };
+
   void yieldNow();
   bool collectKeys();
   // The page's sound rests (its audio context suspended) while nothing
@@ -60,14 +72,20 @@ class WebHost final : public Host {
   void keepSound(std::int64_t t);
   // A capture the page asked for: said in the status line, its file downloaded.
   void captured(const ScreenCapture::Outcome& outcome);
+  std::int64_t hostMicros(double pageMs) const;
+  void saveScreenshot(const Screen& screen);
 
   double start_ = 0;  // the page's clock at the host's start, in ms
   double startTimeOfDay_ = 0;
   double lastYield_ = 0;
   KeyInput keys_;
-  KeyQueue pending_;  // keys stamped as they came, not yet handed to the machine
+  KeyQueue pending_;       // keys stamped with their moments, not yet handed to the machine
+  std::vector<Tap> taps_;  // not yet read off the screen
+  bool shotWanted_ = false;
+  std::vector<std::string> savedShots_;
   FrameScaler scaler_;
   std::vector<std::uint32_t> frame_;
+  std::vector<std::uint32_t> shot_;
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double lastShown_ = 0;

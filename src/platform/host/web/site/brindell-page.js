@@ -5,13 +5,16 @@
 
 var Module = (() => {
   const LAYOUTS = '/layouts';
+  const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const terminal = document.getElementById('terminal');
   const status = document.getElementById('status');
   const picker = document.getElementById('layouts');
   const draw = canvas.getContext('2d', { alpha: false });
-  // The keys for the program, and among them the page's requests of the
-  // session (undo, redo, a new tree, an opened journal), in the order they came.
+  // What the program is to take in, in the order it came: keys, taps on the
+  // picture and screenshots asked for, each with the moment of its event;
+  // among them the page's requests of the session (undo, redo, a new tree,
+  // an opened journal).
   const keys = [];
   let audio = null;
   let audioNode = null;
@@ -21,40 +24,77 @@ var Module = (() => {
   // it does not sleep.
   let wake = null;
   let lost = false;
-  // Tells the program there is news for it (see web_share in the host),
-  // and ends its sleep.
+  // Where in the program's memory it keeps its count of the page's news and
+  // the moment it has reached (see web_share in the host); 0 until it says.
+  const shared = { news: 0, moment: 0 };
+  // Tells the program there is news for it, and ends its sleep.
   const wakeUp = () => {
-    if (page.newsAt) Module.HEAPU32[page.newsAt >> 2] += 1;
+    if (shared.news) Module.HEAPU32[shared.news >> 2] += 1;
     if (wake) wake();
   };
+  const touch = matchMedia('(pointer: coarse)').matches;
+  // A Mac's keypad always types digits: it has no NUM LOCK to be off.
+  const noNumLock = /^(Mac|iP)/.test(navigator.platform || '');
 
-  const say = (text) => { status.textContent = text; };
+  // The status line says what lasts (the last note) unless a passing note,
+  // such as where a screenshot went, is up for a few seconds.
+  const PASSING_MS = 4000;
+  let lasting = '';
+  let passingTimer = null;
+  const say = (text) => {
+    clearTimeout(passingTimer);
+    passingTimer = null;
+    lasting = text;
+    status.textContent = text;
+  };
+  function pass(text) {
+    clearTimeout(passingTimer);
+    status.textContent = text;
+    passingTimer = setTimeout(() => {
+      passingTimer = null;
+      status.textContent = lasting;
+    }, PASSING_MS);
+  }
 
-  // The canvas: the largest 4:3 box that fits, at the screen's own pixel
-  // density; the program draws it sharp at that size.
+  // The canvas: the largest 4:3 box that fits, in whole pixels of the
+  // screen and on whole pixels of it, so that the picture the program
+  // scales sharply is shown as it is, never resampled.
   function fit() {
-    const box = document.getElementById('stage').getBoundingClientRect();
+    const box = stage.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const w = Math.max(4, Math.floor(Math.min(box.width, (box.height * 4) / 3) / 4) * 4);
-    canvas.style.width = `${w}px`;
-    canvas.style.height = `${(w * 3) / 4}px`;
-    const pixels = Math.max(4, Math.floor((w * ratio) / 4) * 4);
+    const pixels = Math.max(4, Math.floor((Math.min(box.width, (box.height * 4) / 3) * ratio) / 4) * 4);
+    const w = pixels / ratio;
+    const h = (pixels * 3) / 4 / ratio;
+    const on = (start, room, size) => Math.round((start + (room - size) / 2) * ratio) / ratio - start;
+    Object.assign(canvas.style, { width: `${w}px`, height: `${h}px`, left: `${on(box.left, box.width, w)}px`,
+      top: `${on(box.top, box.height, h)}px` });
     if (canvas.width !== pixels) {
       canvas.width = pixels;
       canvas.height = (pixels * 3) / 4;
     }
   }
-  window.addEventListener('resize', () => { fit(); wakeUp(); });
+  const refit = () => { fit(); wakeUp(); };
+  window.addEventListener('resize', refit);
+  if (typeof ResizeObserver === 'function') new ResizeObserver(refit).observe(stage);
   fit();
   // A canvas whose picture the browser dropped is drawn whole again.
   canvas.addEventListener('contextrestored', () => { lost = true; wakeUp(); });
 
-  // Keys go to the program while the canvas (or nothing else) has focus.
-  // The browser keeps its own shortcuts that use Ctrl, Alt or Cmd; AltGr
-  // characters (Ctrl and Alt together) are typed.
+  function take(input) {
+    keys.push(input);
+    if (keys.length > 256 && !keys[0].kind) keys.shift();
+    wakeUp();
+  }
+  const screenshot = () => take({ shot: true, at: performance.now() });
+
+  // Keys go to the program while the canvas (or nothing else, or one of the
+  // on-screen keys) has focus. The browser keeps its own shortcuts that use
+  // Ctrl, Alt or Cmd, and F11; AltGr characters (Ctrl and Alt together) are
+  // typed. As in the window, Alt+Enter is full screen and F12 a screenshot,
+  // and the program never sees them.
   function onKey(event) {
     const target = document.activeElement;
-    if (target !== canvas && target !== document.body) return;
+    if (target !== canvas && target !== document.body && !target?.closest?.('.keys')) return;
     // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; the program never sees them.
     const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
     if (event.ctrlKey && !event.altKey && !event.metaKey && (letter === 'z' || letter === 'y')) {
@@ -62,14 +102,24 @@ var Module = (() => {
       if (!event.repeat) ask({ kind: letter === 'z' && !event.shiftKey ? UNDO : REDO });
       return;
     }
+    if (event.code === 'F11') return;
+    if (event.altKey && !event.ctrlKey && !event.metaKey && event.key === 'Enter') {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (event.code === 'F12' || event.code === 'PrintScreen') {
+      event.preventDefault();
+      if (!event.repeat) screenshot();
+      return;
+    }
     const chars = [...event.key];
     const character = chars.length === 1;
     if (event.metaKey || ((event.ctrlKey || event.altKey) && !(event.ctrlKey && event.altKey && character))) return;
     event.preventDefault();
     startSound();
-    keys.push({ code: event.code, key: character ? event.key : '' });
-    if (keys.length > 256 && !keys[0].kind) keys.shift();
-    wakeUp();
+    take({ code: event.code, key: character ? event.key : '', at: event.timeStamp, repeat: event.repeat,
+      shift: event.shiftKey, numLock: noNumLock || event.getModifierState('NumLock') });
   }
   // The kinds of request, as web.cpp numbers them.
   const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
@@ -78,13 +128,127 @@ var Module = (() => {
     wakeUp();
   }
   window.addEventListener('keydown', onKey);
-  canvas.addEventListener('pointerdown', () => { canvas.focus(); startSound(); });
+
+  // A tap or a click on the picture: the program's host reads the menu line
+  // under it off the screen and presses that line's key.
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.focus();
+    startSound();
+    if (event.button !== 0 || !graphics) return;
+    event.preventDefault();
+    const r = canvas.getBoundingClientRect();
+    take({ tap: true, at: event.timeStamp, w: canvas.width, h: canvas.height,
+      x: Math.floor(((event.clientX - r.left) * canvas.width) / r.width),
+      y: Math.floor(((event.clientY - r.top) * canvas.height) / r.height) });
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // Suspended while the program has nothing to sound, so the page has no
   // audio work to wake for.
   let audioResting = false;
   function startSound() {
     if (audio && !audioResting && audio.state !== 'running') audio.resume().catch(() => {});
+  }
+
+  // --- the on-screen keys ----------------------------------------------------
+  // The keypad as a compass and a board of the letters and digits, with
+  // Enter, Backspace, Esc and F1. The keypad's keys and Backspace repeat
+  // while held, after the pause and at the pace of a keyboard's auto-repeat;
+  // the program takes a repeat only once it has read the key before, as a
+  // window's program does.
+  const HOLD_MS = 500;
+  const REPEAT_MS = 33;
+  const pad = document.getElementById('pad');
+  const board = document.getElementById('board');
+  for (const c of 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789') {
+    const digit = c >= '0' && c <= '9';
+    const b = Object.assign(document.createElement('button'), { type: 'button', textContent: c });
+    Object.assign(b.dataset, { code: digit ? `Digit${c}` : `Key${c}`, key: digit ? c : c.toLowerCase() });
+    board.append(b);
+  }
+  const held = new Map();  // pointer -> its key's repeat timer
+  function release(event) {
+    const hold = held.get(event.pointerId);
+    if (!hold) return;
+    clearTimeout(hold.timer);
+    hold.button.classList.remove('down');
+    held.delete(event.pointerId);
+  }
+  function onScreenKey(event) {
+    const button = event.target.closest('button[data-code]');
+    if (!button || (event.pointerType === 'mouse' && event.button !== 0)) return;
+    event.preventDefault();
+    startSound();
+    release(event);
+    const send = (at, repeat) => take({ code: button.dataset.code, key: button.dataset.key, at, repeat });
+    send(event.timeStamp, false);
+    button.classList.add('down');
+    try { button.setPointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
+    const hold = { button, timer: null };
+    const again = () => {
+      send(performance.now(), true);
+      hold.timer = setTimeout(again, REPEAT_MS);
+    };
+    if (button.hasAttribute('data-hold')) hold.timer = setTimeout(again, HOLD_MS);
+    held.set(event.pointerId, hold);
+  }
+  for (const keysBox of [pad, board]) {
+    for (const b of keysBox.querySelectorAll('button')) b.tabIndex = -1;
+    keysBox.addEventListener('pointerdown', onScreenKey);
+    for (const name of ['pointerup', 'pointercancel', 'lostpointercapture']) keysBox.addEventListener(name, release);
+    keysBox.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+  // Shown by default on a touch screen; the choice is remembered.
+  const keysButton = document.getElementById('keys');
+  function showKeys(on) {
+    document.body.classList.toggle('keys-on', on);
+    pad.hidden = board.hidden = !on;
+    keysButton.setAttribute('aria-pressed', String(on));
+    refit();
+  }
+  const stored = (() => { try { return localStorage.getItem('brindell-keys'); } catch (e) { return null; } })();
+  showKeys(stored ? stored === 'on' : touch);
+  keysButton.addEventListener('click', () => {
+    const on = pad.hidden;
+    showKeys(on);
+    try { localStorage.setItem('brindell-keys', on ? 'on' : 'off'); } catch (e) { /* kept for this visit only */ }
+    canvas.focus();
+  });
+
+  // --- the page's own tools ------------------------------------------------------
+  const fullButton = document.getElementById('fullscreen');
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else document.documentElement.requestFullscreen?.().catch(() => {});
+  }
+  if (!document.fullscreenEnabled) fullButton.hidden = true;
+  fullButton.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
+  document.addEventListener('fullscreenchange', () => {
+    fullButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    refit();
+  });
+  document.getElementById('screenshot').addEventListener('click', () => { screenshot(); canvas.focus(); });
+  const more = document.getElementById('more');
+  more.addEventListener('click', () => {
+    const open = document.body.classList.toggle('files-open');
+    more.setAttribute('aria-expanded', String(open));
+  });
+  function offer(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = Object.assign(document.createElement('a'), { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  // Installed, the page runs from its own copy of the site, with no server.
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    const updating = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (updating) say('A new version of Brindell is here: reload the page to use it.');
+    });
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {}));
   }
 
   // --- layout files ---------------------------------------------------------
@@ -240,12 +404,7 @@ var Module = (() => {
   document.getElementById('download').addEventListener('click', () => {
     const name = picker.value;
     if (!name) return;
-    const url = URL.createObjectURL(new Blob([FS.readFile(`${LAYOUTS}/${name}`)], { type: 'application/octet-stream' }));
-    const link = Object.assign(document.createElement('a'), { href: url, download: name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    offer(new Blob([FS.readFile(`${LAYOUTS}/${name}`)], { type: 'application/octet-stream' }), name);
     canvas.focus();
   });
 
@@ -347,18 +506,10 @@ var Module = (() => {
   // The download ends at the moment the session has reached (the program
   // tells it as it goes), so it replays to the screen as it is; that line is
   // the download's own, or it would count as a step undo could take.
-  function offerDownload(blob, name) {
-    const url = URL.createObjectURL(blob);
-    const link = Object.assign(document.createElement('a'), { href: url, download: name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
-  }
   document.getElementById('download-tree').addEventListener('click', () => {
-    const at = page.momentAt ? Math.max(0, Math.floor(Module.HEAPF64[page.momentAt >> 3])) : 0;
+    const at = shared.moment ? Math.max(0, Math.floor(Module.HEAPF64[shared.moment >> 3])) : 0;
     const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
-    offerDownload(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }), journalName());
+    offer(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }), journalName());
     canvas.focus();
   });
   // The next ten seconds as an animated GIF, made as the program goes on and
@@ -382,7 +533,7 @@ var Module = (() => {
 
   // --- what brindell.js calls -----------------------------------------------
   const page = {
-    nextKey: () => (keys.length && !keys[0].kind ? keys.shift() : null),
+    nextInput: () => (keys.length && !keys[0].kind ? keys.shift() : null),
     requestWaiting: () => keys.length > 0 && !!keys[0].kind,
     // The offered journals first, as the program starts; then the requests.
     nextRequest() {
@@ -412,16 +563,37 @@ var Module = (() => {
     captured(file) {
       const bytes = FS.readFile(file);
       FS.unlink(file);
-      offerDownload(new Blob([bytes], { type: file.endsWith('.gif') ? 'image/gif' : 'image/png' }), file.split('/').pop());
+      offer(new Blob([bytes], { type: file.endsWith('.gif') ? 'image/gif' : 'image/png' }), file.split('/').pop());
     },
-    newsAt: 0,
-    momentAt: 0,
-    note(text) {
+    shared,
+    note(text, passing) {
+      if (passing) {
+        pass(text);
+        return;
+      }
       page.noted = text;
       say(text);
     },
+    soundOff(off) {
+      document.getElementById('sound-off').hidden = !off;
+      document.title = off ? 'Brindell - sound off' : 'Brindell';
+    },
+    // The window's screenshot, as a PNG of the same pixels.
+    screenshot(rgba, w, h, name) {
+      const picture = Object.assign(document.createElement('canvas'), { width: w, height: h });
+      picture.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), w, h), 0, 0);
+      picture.toBlob((blob) => {
+        if (!blob) {
+          pass('Could not make the screenshot.');
+          return;
+        }
+        offer(blob, name);
+        pass(`Saved ${name} (${w} × ${h}) to your downloads.`);
+      }, 'image/png');
+    },
     noted: '',
     canvasSize: () => [canvas.width, canvas.height],
+    canvasChanged: (w, h) => lost || canvas.width !== w || canvas.height !== h,
     takeLost() {
       const was = lost;
       lost = false;
@@ -432,8 +604,8 @@ var Module = (() => {
       if (w !== canvas.width || h !== canvas.height) return;
       draw.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * rows * 4), w, rows), 0, y);
       if (!page.frames++) {
-        say(page.noted ? `${page.noted} Sound starts with your first key or click.`
-          : 'Sound starts with your first key or click. F1 turns it off and on.');
+        const first = touch ? 'Sound starts with your first tap.' : 'Sound starts with your first key or click.';
+        say(page.noted ? `${page.noted} ${first}` : `${first} F1 turns it off and on.`);
       }
     },
     // Resolves after ms, or sooner when a key comes or the canvas changes.
