@@ -12,10 +12,6 @@
 namespace brindell::testing {
 namespace {
 
-struct NoKeys final : KeySink {
-  void keyPressed(std::string_view) override {}
-};
-
 // Lines go out in time order however they were told within a moment, the
 // strings of a moment before its notes, each as it was told.
 TEST(TraceWriter, LinesGoOutInTimeOrderTheStringsOfAMomentFirst) {
@@ -23,13 +19,10 @@ TEST(TraceWriter, LinesGoOutInTimeOrderTheStringsOfAMomentFirst) {
   HeadlessHost inner;
   TraceWriter trace(inner);
   ASSERT_TRUE(trace.open(dir / "trace.txt"));
-  NoKeys keys;
   trace.toneStarted(1'000'000, 262, 250'000);  // told before the string of its own moment
   trace.musicPlayed(1'000'000, "mbt120c\"");
   trace.toneStarted(1'000'000, 0, 1'500);
-  trace.pollInput(1'200'000, keys);
   trace.toneStarted(1'250'400, 330, 125'000);
-  trace.pollInput(3'000'000, keys);
   trace.musicPlayed(3'000'000, "mfc");
   ASSERT_TRUE(trace.finish("3125 end 0"));
   std::ifstream in(dir / "trace.txt");

@@ -3,7 +3,9 @@
 // stays flat: a line for each music string played and each note or rest
 // started, in time order, the strings of a moment before its notes. A note
 // may be told a little after a string of its own moment, so each line waits
-// a second of the run before it goes out, in order.
+// until one a second later is told, or the run ends, and then goes out in
+// order.
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +39,6 @@ class TraceWriter final : public HostRelay {
     add(at, Kind::Tone, text);
     HostRelay::toneStarted(at, hz, duration);
   }
-  void pollInput(std::int64_t t, KeySink& keys) override {
-    writeBefore(t - kSettleMicros);
-    HostRelay::pollInput(t, keys);
-  }
   // The run ended: the last lines, then `ending`. True when every byte of
   // the file was written.
   bool finish(const std::string& ending) {
@@ -59,8 +57,12 @@ class TraceWriter final : public HostRelay {
     auto operator<=>(const Order&) const = default;
   };
 
+  // What is told comes at the run's moment or a little before it, never
+  // long before the latest line.
   void add(std::int64_t at, Kind kind, std::string text) {
     waiting_.emplace(Order{at, kind, next_++}, std::move(text));
+    latest_ = std::max(latest_, at);
+    writeBefore(latest_ - kSettleMicros);
   }
   void writeBefore(std::int64_t t) {
     while (!waiting_.empty() && waiting_.begin()->first.at < t) {
@@ -77,6 +79,7 @@ class TraceWriter final : public HostRelay {
   bool ok_ = true;
   std::map<Order, std::string> waiting_;
   std::uint64_t next_ = 0;
+  std::int64_t latest_ = 0;
 };
 
 }  // namespace brindell
