@@ -60,11 +60,7 @@ class Frames : public HostRelay {
 void runShow(Frames& host) {
   Machine m(host, BRINDELL_BINARY_DIR);
   Program p(m);
-  installHandlers(p);
-  m.bload("BRINDELL.DAT", p.state.ImageBank, 0);
-  m.randomize(m.timer());
-  m.screenGraphics();
-  calibrateDelay(p);
+  bench::startProgram(p);
   bench::decorateWith256Lights(p);
   host.showStarts(m.elapsed());
   try {

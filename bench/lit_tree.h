@@ -1,12 +1,24 @@
 #pragma once
 // The benchmarks' show: a plain green tree with 256 lights of every colour
 // on a grid over it, as the flashing-light stage records them.
+#include "app/brindell.h"
 #include "assets/catalogue.h"
 #include "program/program.h"
 #include "program/tree.h"
+#include "show/screens.h"
 #include "ui/frame.h"
 
 namespace brindell::bench {
+
+// The program as a run of it starts: its handlers, the picture bank, the
+// random numbers seeded, the graphics screen and the title's speed count.
+inline void startProgram(Program& p) {
+  installHandlers(p);
+  p.machine.bload("BRINDELL.DAT", p.state.ImageBank, 0);
+  p.machine.randomize(p.machine.timer());
+  p.machine.screenGraphics();
+  calibrateDelay(p);
+}
 
 inline void decorateWith256Lights(Program& p) {
   State& s = p.state;

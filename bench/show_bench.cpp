@@ -114,11 +114,7 @@ int main(int argc, char** argv) {
     Watch watch(host, static_cast<std::int64_t>(seconds * 1e6));
     Machine m(watch, BRINDELL_BINARY_DIR);
     Program p(m);
-    installHandlers(p);
-    m.bload("BRINDELL.DAT", p.state.ImageBank, 0);
-    m.randomize(m.timer());
-    m.screenGraphics();
-    calibrateDelay(p);
+    bench::startProgram(p);
     decorate(p);
     watch.arm(p.state);
     ShowStage(p);

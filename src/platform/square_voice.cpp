@@ -133,16 +133,7 @@ void SquareVoice::render(float* out, int frames, int hz, int sampleRate) {
           const double wave = (phases_[slot(out_ + k, kHistory)] < 0.5 ? 1.0 : -1.0) + steps[k];
           steps[k] = 0.0f;
           out[i + k] = static_cast<float>(wave * kSquareLevel);
-          const double before = phase;
-          phase += dt_;
-          ++ahead;
-          if (phase >= 1.0) {
-            phase -= 1.0;
-            edge({ahead, phase / dt_, 2.0f});
-          } else if (before < 0.5 && phase >= 0.5) {
-            edge({ahead, (phase - 0.5) / dt_, -2.0f});
-          }
-          phases_[slot(ahead, kHistory)] = phase;
+          stepOn(phase, ahead);
         }
         phase_ = phase;
         ahead_ = ahead;
@@ -167,17 +158,19 @@ void SquareVoice::render(float* out, int frames, int hz, int sampleRate) {
 
 // Moves the wave on a sample ahead of what is written, adding the step of
 // any edge it crosses.
-void SquareVoice::step() {
-  const double before = phase_;
-  phase_ += dt_;
-  ++ahead_;
-  if (phase_ >= 1.0) {
-    phase_ -= 1.0;
-    edge({ahead_, phase_ / dt_, 2.0f});
-  } else if (before < 0.5 && phase_ >= 0.5) {
-    edge({ahead_, (phase_ - 0.5) / dt_, -2.0f});
+void SquareVoice::step() { stepOn(phase_, ahead_); }
+
+void SquareVoice::stepOn(double& phase, std::int64_t& ahead) {
+  const double before = phase;
+  phase += dt_;
+  ++ahead;
+  if (phase >= 1.0) {
+    phase -= 1.0;
+    edge({ahead, phase / dt_, 2.0f});
+  } else if (before < 0.5 && phase >= 0.5) {
+    edge({ahead, (phase - 0.5) / dt_, -2.0f});
   }
-  phases_[slot(ahead_, kHistory)] = phase_;
+  phases_[slot(ahead, kHistory)] = phase;
 }
 
 void SquareVoice::edge(const Edge& e) {

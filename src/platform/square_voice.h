@@ -52,6 +52,8 @@ class SquareVoice {
   };
 
   void step();
+  // step() for a wave at `phase`, `ahead`: the render loop's own copies.
+  void stepOn(double& phase, std::int64_t& ahead);
   void edge(const Edge& e);
   void addStep(const Edge& edge, float sign);
   void retune(double dt);

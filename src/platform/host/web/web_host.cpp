@@ -276,12 +276,11 @@ void WebHost::captured(const ScreenCapture::Outcome& outcome) {
 // The window's screenshot, pixel for pixel: its size, its scaler, its name.
 void WebHost::saveScreenshot(const Screen& screen) {
   const FrameSize size = screenshotSize(kScreenshotMultiple);
-  shot_ = screenshotPixels(screen, kScreenshotMultiple, canvasPalette());
+  const std::vector<std::uint32_t> shot = screenshotPixels(screen, kScreenshotMultiple, canvasPalette());
   char name[40];
   const std::tm time = localTime(std::time(nullptr));
   std::strftime(name, sizeof name, "brindell-%Y%m%d-%H%M%S.png", &time);
-  web_screenshot(shot_.data(), size.w, size.h, name);
-  shot_ = {};
+  web_screenshot(shot.data(), size.w, size.h, name);
   savedShots_.emplace_back(name);
 }
 

@@ -85,7 +85,6 @@ class WebHost final : public Host {
   std::vector<std::string> savedShots_;
   FrameScaler scaler_;
   std::vector<std::uint32_t> frame_;
-  std::vector<std::uint32_t> shot_;
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double lastShown_ = 0;
