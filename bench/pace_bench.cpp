@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,6 +48,7 @@ namespace fs = std::filesystem;
 struct Sample {
   double cpuSeconds = 0;
   double switches = 0;
+  std::map<std::string, double> byThread;  // name (and id): switches
 };
 
 // Every thread of this process but `skip`.
@@ -58,10 +60,15 @@ Sample sample(long skip) {
     double ns = 0;
     if (sched >> ns) s.cpuSeconds += ns / 1e9;
     std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        s.switches += std::atof(line.substr(line.find(':') + 1).c_str());
+    std::string line, name;
+    while (std::getline(status, line)) {
+      if (line.rfind("Name:", 0) == 0) name = line.substr(6) + " " + task.path().filename().string();
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        const double n = std::atof(line.substr(line.find(':') + 1).c_str());
+        s.switches += n;
+        s.byThread[name] += n;
+      }
+    }
   }
   return s;
 }
@@ -175,6 +182,10 @@ int main(int argc, char** argv) {
     }
     const Sample b = sample(self);
     const double measured = until - from;
+    // BENCH_THREADS=1: which thread woke how often, on stderr.
+    if (std::getenv("BENCH_THREADS"))
+      for (const auto& [name, n] : b.byThread)
+        std::fprintf(stderr, "  %-24s %.1f wakes/s\n", name.c_str(), (n - a.byThread[name]) / (until - from));
     std::printf("%.3f %.1f\n", (b.cpuSeconds - a.cpuSeconds) / measured * 100.0, (b.switches - a.switches) / measured);
     std::fflush(stdout);
     std::_Exit(0);

@@ -9,6 +9,9 @@
 #if defined(BRINDELL_X11)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <sys/socket.h>
 
 #include <atomic>
 #endif
@@ -36,8 +39,72 @@ int onXError(::Display* display, XErrorEvent* error) {
 }  // namespace
 
 bool SdlWindow::gone() { return windowGone; }
+
+// The window surface's pixels as an image of the window's own visual, and
+// a graphics context to put it with.
+struct SdlWindow::XPut {
+  ::Display* display;
+  GC gc;
+  XImage* image;
+  // The surface whose pixels the image shows: a new one after a resize may
+  // come at the same address.
+  SDL_Surface* surface;
+  void* pixels;
+  int w, h, pitch;
+  bool shows(const SDL_Surface* s) const {
+    return s == surface && s->pixels == pixels && s->w == w && s->h == h && s->pitch == pitch;
+  }
+};
+
+void SdlWindow::XPutDeleter::operator()(XPut* put) const {
+  put->image->data = nullptr;  // the surface's, not the image's
+  XDestroyImage(put->image);
+  XFreeGC(put->display, put->gc);
+  delete put;
+}
+
+// SDL waits for the X server after every frame it sends, and the wait is a
+// wake of its own, a frame's worth again in the show. Pixels sent with
+// XPutImage are copied out as the call goes, so the surface may be drawn on
+// again at once, and nothing waits, as long as the connection has room for
+// them: it is given room for a whole frame, as far as the system allows.
+// False where SDL must send them.
+bool SdlWindow::putRects(SDL_Surface* surface) {
+  auto* display = static_cast<::Display*>(xDisplay_);
+  if (!display || surface->format->BytesPerPixel != 4) return false;
+  if (!xPut_ || !xPut_->shows(surface)) {
+    xPut_.reset();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xWindow_, &attributes)) return false;
+    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                                 static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                                 static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (!image) return false;
+    if (image->bits_per_pixel != 32) {
+      image->data = nullptr;
+      XDestroyImage(image);
+      return false;
+    }
+    const int socket = ConnectionNumber(display);
+    int room = 0;
+    socklen_t size = sizeof room;
+    if (const int frame = surface->h * surface->pitch;
+        getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &room, &size) == 0 && room < frame)
+      setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &frame, sizeof frame);
+    xPut_.reset(new XPut{display, XCreateGC(display, xWindow_, 0, nullptr), image, surface, surface->pixels, surface->w,
+                         surface->h, surface->pitch});
+  }
+  for (const SDL_Rect& r : rects_)
+    XPutImage(display, xWindow_, xPut_->gc, xPut_->image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+              static_cast<unsigned>(r.h));
+  XFlush(display);
+  return true;
+}
 #else
 bool SdlWindow::gone() { return false; }
+struct SdlWindow::XPut {};
+void SdlWindow::XPutDeleter::operator()(XPut* put) const { delete put; }
+bool SdlWindow::putRects(SDL_Surface*) { return false; }
 #endif
 
 namespace {
@@ -116,7 +183,10 @@ SdlWindow::SdlWindow() {
 #if defined(BRINDELL_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11) xDisplay_ = info.info.x11.display;
+  if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
+    xDisplay_ = info.info.x11.display;
+    xWindow_ = info.info.x11.window;
+  }
 #endif
   SDL_ShowWindow(window_.get());
   if (!SDL_GetWindowSurface(window_.get())) throw WindowError(reason());
@@ -126,6 +196,7 @@ SdlWindow::SdlWindow() {
 SdlWindow::~SdlWindow() {
   SDL_StopTextInput();
   staging_.reset();
+  xPut_.reset();
 #if defined(BRINDELL_X11)
   // The answer to destroying a window that is already gone must come back
   // while the handler above is still in place, not when SDL closes the
@@ -231,7 +302,8 @@ void SdlWindow::show(const Screen& screen, bool whole) {
       if (out.w > 0) rects_.push_back({frame.x + out.x, frame.y + out.y, out.w, out.h});
     });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
+    if (!rects_.empty() && !putRects(surface))
+      SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
     return;
   }
 

@@ -78,9 +78,18 @@ class SdlWindow {
   void show(const Screen& screen, bool whole);
   void drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen);
 
+  // X11: a frame's rectangles put straight on the window (see show).
+  struct XPut;
+  struct XPutDeleter {
+    void operator()(XPut* put) const;
+  };
+  bool putRects(SDL_Surface* surface);
+
   Video video_;
   std::unique_ptr<SDL_Window, Deleter> window_;
   void* xDisplay_ = nullptr;  // X11's connection, when that is the window system
+  unsigned long xWindow_ = 0;
+  std::unique_ptr<XPut, XPutDeleter> xPut_;
   // For window surfaces that are not 32 bits a pixel: drawn here, then converted.
   std::unique_ptr<SDL_Surface, Deleter> staging_;
   FrameScaler scaler_;
