@@ -8,6 +8,8 @@
 //
 //   bench_pace show256|show256fast|show0|mwait|held-editor|held-placing [--seconds N]
 //
+// With BENCH_THREADS=1 it also says, on stderr, each thread's CPU and wakes.
+//
 // The same source builds against older trees, so it uses only what the
 // program has long had. Needs a display; without one it runs itself under
 // xvfb-run.
@@ -45,10 +47,14 @@ namespace {
 using namespace brindell;
 namespace fs = std::filesystem;
 
+struct Thread {
+  double cpuSeconds = 0;
+  double switches = 0;
+};
 struct Sample {
   double cpuSeconds = 0;
   double switches = 0;
-  std::map<std::string, double> byThread;  // name (and id): switches
+  std::map<std::string, Thread> byThread;  // by name and id
 };
 
 // Every thread of this process but `skip`.
@@ -58,15 +64,19 @@ Sample sample(long skip) {
     if (task.path().filename().string() == std::to_string(skip)) continue;
     std::ifstream sched(task.path() / "schedstat");
     double ns = 0;
-    if (sched >> ns) s.cpuSeconds += ns / 1e9;
+    const double cpu = sched >> ns ? ns / 1e9 : 0;
+    s.cpuSeconds += cpu;
     std::ifstream status(task.path() / "status");
     std::string line, name;
     while (std::getline(status, line)) {
-      if (line.rfind("Name:", 0) == 0) name = line.substr(6) + " " + task.path().filename().string();
+      if (line.rfind("Name:", 0) == 0) {
+        name = line.substr(6) + " " + task.path().filename().string();
+        s.byThread[name].cpuSeconds = cpu;
+      }
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
         const double n = std::atof(line.substr(line.find(':') + 1).c_str());
         s.switches += n;
-        s.byThread[name] += n;
+        s.byThread[name].switches += n;
       }
     }
   }
@@ -184,8 +194,10 @@ int main(int argc, char** argv) {
     const double measured = until - from;
     // BENCH_THREADS=1: which thread woke how often, on stderr.
     if (std::getenv("BENCH_THREADS"))
-      for (const auto& [name, n] : b.byThread)
-        std::fprintf(stderr, "  %-24s %.1f wakes/s\n", name.c_str(), (n - a.byThread[name]) / (until - from));
+      for (const auto& [name, t] : b.byThread)
+        std::fprintf(stderr, "  %-24s %.3f %%, %.1f wakes/s\n", name.c_str(),
+                     (t.cpuSeconds - a.byThread[name].cpuSeconds) / (until - from) * 100,
+                     (t.switches - a.byThread[name].switches) / (until - from));
     std::printf("%.3f %.1f\n", (b.cpuSeconds - a.cpuSeconds) / measured * 100.0, (b.switches - a.switches) / measured);
     std::fflush(stdout);
     std::_Exit(0);

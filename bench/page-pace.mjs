@@ -5,6 +5,9 @@
 //
 //   node bench/page-pace.mjs SITE editor|show|showfast SECONDS
 //
+// With BENCH_PROCS=1 it also says, on stderr, the frames drawn a second and
+// the CPU of each kind of process and thread.
+//
 // The show is a tree with 256 flashing lights, reached by a journal of its
 // keys that the page opens (?tree=URL) and continues live; fast with eight
 // presses of "<".
@@ -68,20 +71,26 @@ function processes() {
 function sample(onlyRenderer) {
   let cpu = 0;
   let switches = 0;
+  const byType = {};
   for (const pid of processes()) {
     try {
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
       if (!cmd.includes('chrom')) continue;
       if (onlyRenderer && !cmd.includes('--type=renderer')) continue;
+      const type = (cmd.match(/--type=([a-z-]+)/) || [0, 'browser'])[1]
+        + (cmd.match(/--utility-sub-type=([a-zA-Z.]+)/) || [0, ''])[1].replace(/^./, ' $&');
       for (const task of readdirSync(`/proc/${pid}/task`)) {
-        cpu += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+        const taskCpu = Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+        const name = readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim();
+        byType[`${type}: ${name}`] = (byType[`${type}: ${name}`] || 0) + taskCpu;
+        cpu += taskCpu;
         for (const m of readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8').matchAll(/ctxt_switches:\s+(\d+)/g)) {
           switches += Number(m[1]);
         }
       }
     } catch { /* gone */ }
   }
-  return { cpu, switches };
+  return { cpu, switches, byType };
 }
 
 const server = await serve(path.resolve(site));
@@ -123,7 +132,15 @@ try {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const b = sample(renderer);
   // The show draws all the time; a page that did not reach it measured something else.
-  if (mode !== 'editor' && (await frames()) - framesBefore < seconds) throw new Error('the page is not showing the show');
+  const framesAfter = await frames();
+  if (mode !== 'editor' && framesAfter - framesBefore < seconds) throw new Error('the page is not showing the show');
+  if (process.env.BENCH_PROCS) {
+    console.error(`  ${((framesAfter - framesBefore) / seconds).toFixed(1)} frames/s`);
+    const shares = Object.entries(b.byType).map(([k, v]) => [k, ((v - (a.byType[k] || 0)) / seconds) * 100]);
+    for (const [k, share] of shares.sort((x, y) => y[1] - x[1])) {
+      if (share >= 0.05) console.error(`  ${share.toFixed(2).padStart(6)} %  ${k}`);
+    }
+  }
   console.log(`${((b.cpu - a.cpu) / seconds * 100).toFixed(3)} ${((b.switches - a.switches) / seconds).toFixed(1)}`);
 } finally {
   await browser.close();

@@ -53,10 +53,11 @@ EM_JS(int, web_canvas_size, (int* size), {
 });
 // Whether the canvas is no longer w x h, or lost its picture: a frame is due.
 EM_JS(int, web_canvas_changed, (int w, int h), { return Module.page.canvasChanged(w, h) ? 1 : 0; });
-// Rows y .. y + rows - 1 of a w-wide picture whose row 0 is at rgba.
-EM_JS(void, web_show_rows, (const void* rgba, int w, int h, int y, int rows), {
-  const from = rgba + y * w * 4;
-  Module.page.showRows(HEAPU8.subarray(from, from + rows * w * 4), w, h, y, rows);
+// Rectangles of a w x h picture at rgba, each x, y, width, height at
+// rects, `count` of them.
+EM_JS(void, web_show_rects, (const void* rgba, int w, int h, const int* rects, int count), {
+  Module.page.showRects(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h,
+                        HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
 });
 // A w x h picture at rgba, to be saved as the PNG `name`.
 EM_JS(void, web_screenshot, (const void* rgba, int w, int h, const char* name), {
@@ -103,11 +104,14 @@ namespace {
 // The longest the program may keep the page's thread without handing it back,
 // so the page stays responsive while the program computes.
 constexpr double kLongestHoldMs = 25;
-// At most one frame per display refresh.
-constexpr double kFrameMs = 1000.0 / 60;
-// The changed rows are put on the canvas as one band a frame: each put
-// costs the page far more than the pixels it moves.
-constexpr int kJoinRows = kScreenHeight;
+// At most one frame per frame time; the page's timers may end a sleep a
+// little early, which must not put the frame off to the next one.
+constexpr double kFrameMs = static_cast<double>(WebHost::kFrameMicros) / 1000.0 - 4;
+// Changes this few rows, or bands of columns, apart are put on the canvas
+// as one: each put costs the page more than the pixels it moves, but the
+// lights of the show are scattered over a third of the screen.
+constexpr int kJoinRows = 8;
+constexpr int kJoinBands = 1;
 
 // What web_next_input gives.
 enum Input { kKey = 1, kTap = 2, kScreenshot = 3 };
@@ -219,8 +223,8 @@ void WebHost::pollInput(std::int64_t t, KeySink& sink) {
   pending_.deliver(t, sink);
 }
 
-// The frame is kept between calls; only the rows drawn on since the last one
-// shown are scaled again and put on the canvas, each run of them on its own.
+// The frame is kept between calls; only the rectangles drawn on since the
+// last one shown are scaled again and put on the canvas.
 // The screen about to be shown is also what the taps since fell on, and what
 // a screenshot asked for shows, as in the window.
 void WebHost::present(const Screen& screen) {
@@ -244,17 +248,19 @@ void WebHost::present(const Screen& screen) {
   const double t = emscripten_get_now();
   if (!whole && t - lastShown_ < kFrameMs) return;
   const auto palette = canvasPalette();
+  rects_.clear();
   if (whole) {
     scaler_.resize({kScreenWidth, kScreenHeight}, out);
     frame_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
     scaler_.draw(screen.pixels(), palette, frame_.data(), out.w);
-    web_show_rows(frame_.data(), out.w, out.h, 0, out.h);
+    rects_.insert(rects_.end(), {0, 0, out.w, out.h});
   } else {
-    screen.forEachChangedRun(shownGeneration_, kJoinRows, [&](int first, int last) {
-      const RowSpan rows = scaler_.drawRows(screen.pixels(), palette, frame_.data(), out.w, first, last);
-      if (!rows.empty()) web_show_rows(frame_.data(), out.w, out.h, rows.first, rows.last - rows.first + 1);
+    screen.forEachChangedRect(shownGeneration_, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
+      const FrameRect r = scaler_.drawRect(screen.pixels(), palette, frame_.data(), out.w, x1, y1, x2, y2);
+      if (r.w > 0) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
     });
   }
+  if (!rects_.empty()) web_show_rects(frame_.data(), out.w, out.h, rects_.data(), static_cast<int>(rects_.size() / 4));
   shownGeneration_ = screen.generation();
   shownOnce_ = true;
   lastShown_ = t;

@@ -25,7 +25,11 @@ class WebHost final : public Host {
   WebHost& operator=(const WebHost&) = delete;
 
   std::int64_t now() override;
-  std::int64_t frameMicros() override { return 16'667; }
+  // The page draws at most 30 frames a second, and the machine runs ahead by
+  // as much: a frame costs the browser many times what it costs the window,
+  // on a phone's battery too, and the show's lights flash as smoothly.
+  static constexpr std::int64_t kFrameMicros = 33'333;
+  std::int64_t frameMicros() override { return kFrameMicros; }
   void waitUntil(std::int64_t t) override;
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
@@ -85,6 +89,7 @@ class WebHost final : public Host {
   std::vector<std::string> savedShots_;
   FrameScaler scaler_;
   std::vector<std::uint32_t> frame_;
+  std::vector<int> rects_;  // of the frame being put: x, y, width, height each
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double lastShown_ = 0;

@@ -10,7 +10,9 @@ var Module = (() => {
   const terminal = document.getElementById('terminal');
   const status = document.getElementById('status');
   const picker = document.getElementById('layouts');
-  const draw = canvas.getContext('2d', { alpha: false });
+  // Not synchronised with the page's other drawing: the browser then puts
+  // a frame of the canvas on the screen at about half the cost.
+  const draw = canvas.getContext('2d', { alpha: false, desynchronized: true });
   // What the program is to take in, in the order it came: keys, taps on the
   // picture and screenshots asked for, each with the moment of its event;
   // among them the page's requests of the session (undo, redo, a new tree,
@@ -599,10 +601,11 @@ var Module = (() => {
       lost = false;
       return was;
     },
-    // Rows y .. y + rows - 1 of the w x h picture.
-    showRows(rgba, w, h, y, rows) {
+    // Rectangles of the w x h picture: x, y, width, height each in rects.
+    showRects(rgba, w, h, rects) {
       if (w !== canvas.width || h !== canvas.height) return;
-      draw.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * rows * 4), w, rows), 0, y);
+      const picture = new ImageData(rgba, w, h);
+      for (let i = 0; i < rects.length; i += 4) draw.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       if (!page.frames++) {
         const first = touch ? 'Sound starts with your first tap.' : 'Sound starts with your first key or click.';
         say(page.noted ? `${page.noted} ${first}` : `${first} F1 turns it off and on.`);
@@ -642,7 +645,10 @@ var Module = (() => {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return 0;
       try {
-        audio ??= new Context();
+        // 20 ms buffers rather than the browser's 10: half the wakes of its
+        // audio threads, which otherwise cost more than the page's drawing,
+        // for a key's click 10 ms later.
+        audio ??= new Context({ latencyHint: 0.02 });
       } catch (e) {
         return 0;
       }
