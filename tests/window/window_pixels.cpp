@@ -1,0 +1,144 @@
+// What the window really shows, read back from the X server: a screen drawn
+// whole, then a few small changes sent as rectangles, must leave the window
+// holding exactly the scaled screen, bars and all. Run by
+// e2e/window_pixels.sh under a virtual X server. Exits 0 when the window
+// matches, 1 with the first difference otherwise.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/host/common/frame_scale.h"
+#include "platform/host/sdl/sdl_window.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+
+namespace {
+
+using namespace brindell;
+
+// The window titled `title` among root's descendants.
+Window findWindow(::Display* d, Window under, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(d, under, &name) && name) {
+    const bool found = std::strcmp(name, title) == 0;
+    XFree(name);
+    if (found) return under;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = findWindow(d, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+struct Difference {
+  int x, y;
+  std::uint32_t shown, wanted;
+};
+
+// The first pixel of the window that is not the screen scaled into its 4:3
+// frame with black bars, if any.
+std::optional<Difference> compare(::Display* d, Window w, const brindell::Screen& screen) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return Difference{-1, -1, 0, 0};
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return Difference{-1, -1, 0, 0};
+  const FrameRect frame = frameIn(a.width, a.height);
+  std::array<std::uint32_t, 16> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    palette[i] = (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) | kPalette[i].b;
+  FrameScaler scaler;
+  scaler.resize({kScreenWidth, kScreenHeight}, {frame.w, frame.h});
+  std::vector<std::uint32_t> want(static_cast<std::size_t>(frame.w) * static_cast<std::size_t>(frame.h));
+  scaler.draw(screen.pixels(), palette, want.data(), frame.w);
+  std::optional<Difference> first;
+  for (int y = 0; y < a.height && !first; ++y)
+    for (int x = 0; x < a.width && !first; ++x) {
+      const auto shown = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+      const bool inFrame = x >= frame.x && x < frame.x + frame.w && y >= frame.y && y < frame.y + frame.h;
+      const std::uint32_t wanted =
+          inFrame ? want[static_cast<std::size_t>(y - frame.y) * static_cast<std::size_t>(frame.w) +
+                         static_cast<std::size_t>(x - frame.x)]
+                  : 0;
+      if (shown != wanted) first = Difference{x, y, shown, wanted};
+    }
+  XDestroyImage(image);
+  return first;
+}
+
+// Waits up to 5 s for the window to show the screen: the program's
+// connection to the server is not this one, so its frame may come later.
+bool shows(::Display* d, Window w, const brindell::Screen& screen, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::optional<Difference> diff;
+  while ((diff = compare(d, w, screen)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!diff) return true;
+  std::printf("FAIL: %s: the window's pixel (%d, %d) is %06x, not %06x\n", what, diff->x, diff->y, diff->shown,
+              diff->wanted);
+  return false;
+}
+
+}  // namespace
+
+int main() {
+  ::Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::printf("FAIL: no X display\n");
+    return 1;
+  }
+  SdlWindow window;
+  const Window w = findWindow(d, DefaultRootWindow(d), SdlWindow::kTitle);
+  if (!w) {
+    std::printf("FAIL: no window titled %s\n", SdlWindow::kTitle);
+    return 1;
+  }
+
+  // Every colour, in stripes, with text over them: a whole frame.
+  brindell::Screen screen;
+  for (int c = 0; c < 16; ++c) screen.fillBox(c * 40, 0, c * 40 + 39, 349, c);
+  screen.locate(5, 10);
+  screen.setColour(15);
+  screen.print("Brindell", false);
+  std::int64_t t = 0;
+  window.present(screen, t);
+  bool ok = shows(d, w, screen, "the first frame");
+
+  // Small changes far apart, as the show's lights make: each frame sends
+  // only their rectangles.
+  const std::function<void(brindell::Screen&)> changes[] = {
+      [](brindell::Screen& s) { s.setPixel(0, 0, 14); },
+      [](brindell::Screen& s) {
+        s.fillBox(101, 57, 108, 62, 12);
+        s.fillBox(600, 300, 639, 349, 2);
+      },
+      [](brindell::Screen& s) {
+        for (int i = 0; i < 40; ++i) s.setPixel(262 + i * 7, 56 + (i * 37) % 225, i % 16);
+      },
+      [](brindell::Screen& s) { s.line(0, 349, 639, 0, 15); },
+  };
+  for (const auto& change : changes) {
+    change(screen);
+    t += 100'000;  // past the display's next refresh
+    if (!window.present(screen, t)) {
+      std::printf("FAIL: a changed screen was not shown\n");
+      return 1;
+    }
+    ok = shows(d, w, screen, "a frame of rectangles") && ok;
+  }
+  XCloseDisplay(d);
+  if (ok) std::printf("ok: the window shows the screen, drawn whole and by rectangles\n");
+  return ok ? 0 : 1;
+}
