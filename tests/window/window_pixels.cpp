@@ -52,8 +52,8 @@ struct Difference {
 std::optional<Difference> compare(::Display* d, Window w, const brindell::Screen& screen) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a)) return Difference{-1, -1, 0, 0};
-  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!image) return Difference{-1, -1, 0, 0};
   const FrameRect frame = frameIn(a.width, a.height);
   std::array<std::uint32_t, 16> palette{};
