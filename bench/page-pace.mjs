@@ -107,7 +107,10 @@ try {
   await page.waitForFunction(() => Module.page.frames > 0, null, { timeout: 60_000 });
   await page.click('#screen');
   if (mode === 'editor') {
-    await page.waitForTimeout(10_000);  // the title screen, then the editor
+    // The title screen, then the editor for as long again as the browser
+    // goes on compiling the program's code better in the background after a
+    // load: what it costs to wait, not to have just started.
+    await page.waitForTimeout(40_000);
   } else if (!(await page.$('#open-tree'))) {
     // A page that opens no journals (an older build) is given the keys live.
     await page.waitForTimeout(10_000);
