@@ -52,9 +52,15 @@ struct Thread {
   double switches = 0;
 };
 struct Sample {
-  double cpuSeconds = 0;
-  double switches = 0;
   std::map<std::string, Thread> byThread;  // by name and id
+  Thread total() const {
+    Thread all;
+    for (const auto& [name, t] : byThread) {
+      all.cpuSeconds += t.cpuSeconds;
+      all.switches += t.switches;
+    }
+    return all;
+  }
 };
 
 // Every thread of this process but `skip`.
@@ -64,21 +70,15 @@ Sample sample(long skip) {
     if (task.path().filename().string() == std::to_string(skip)) continue;
     std::ifstream sched(task.path() / "schedstat");
     double ns = 0;
-    const double cpu = sched >> ns ? ns / 1e9 : 0;
-    s.cpuSeconds += cpu;
     std::ifstream status(task.path() / "status");
     std::string line, name;
-    while (std::getline(status, line)) {
-      if (line.rfind("Name:", 0) == 0) {
-        name = line.substr(6) + " " + task.path().filename().string();
-        s.byThread[name].cpuSeconds = cpu;
-      }
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-        const double n = std::atof(line.substr(line.find(':') + 1).c_str());
-        s.switches += n;
-        s.byThread[name].switches += n;
-      }
-    }
+    while (name.empty() && std::getline(status, line))
+      if (line.rfind("Name:", 0) == 0) name = line.substr(6) + " " + task.path().filename().string();
+    Thread& t = s.byThread[name];
+    t.cpuSeconds = sched >> ns ? ns / 1e9 : 0;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        t.switches += std::atof(line.substr(line.find(':') + 1).c_str());
   }
   return s;
 }
@@ -196,9 +196,11 @@ int main(int argc, char** argv) {
     if (std::getenv("BENCH_THREADS"))
       for (const auto& [name, t] : b.byThread)
         std::fprintf(stderr, "  %-24s %.3f %%, %.1f wakes/s\n", name.c_str(),
-                     (t.cpuSeconds - a.byThread[name].cpuSeconds) / (until - from) * 100,
-                     (t.switches - a.byThread[name].switches) / (until - from));
-    std::printf("%.3f %.1f\n", (b.cpuSeconds - a.cpuSeconds) / measured * 100.0, (b.switches - a.switches) / measured);
+                     (t.cpuSeconds - a.byThread[name].cpuSeconds) / measured * 100,
+                     (t.switches - a.byThread[name].switches) / measured);
+    const Thread before = a.total(), after = b.total();
+    std::printf("%.3f %.1f\n", (after.cpuSeconds - before.cpuSeconds) / measured * 100.0,
+                (after.switches - before.switches) / measured);
     std::fflush(stdout);
     std::_Exit(0);
   });

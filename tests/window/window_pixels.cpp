@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/host/common/frame_scale.h"
+#include "platform/host/common/screenshot.h"
 #include "platform/host/sdl/sdl_window.h"
-#include "platform/palette.h"
 #include "platform/screen.h"
 
 namespace {
@@ -56,9 +56,7 @@ std::optional<Difference> compare(::Display* d, Window w, const brindell::Screen
       XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!image) return Difference{-1, -1, 0, 0};
   const FrameRect frame = frameIn(a.width, a.height);
-  std::array<std::uint32_t, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    palette[i] = (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) | kPalette[i].b;
+  const auto palette = rgbPalette();
   FrameScaler scaler;
   scaler.resize({kScreenWidth, kScreenHeight}, {frame.w, frame.h});
   std::vector<std::uint32_t> want(static_cast<std::size_t>(frame.w) * static_cast<std::size_t>(frame.h));

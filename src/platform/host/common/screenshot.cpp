@@ -63,7 +63,8 @@ void syncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-// The PNG writer's channels: red, green, blue from the high byte down.
+}  // namespace
+
 std::array<std::uint32_t, 16> rgbPalette() {
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < kPalette.size(); ++i)
@@ -71,8 +72,6 @@ std::array<std::uint32_t, 16> rgbPalette() {
                  kPalette[i].b;
   return colours;
 }
-
-}  // namespace
 
 std::vector<std::uint32_t> screenshotPixels(const Screen& screen, int multiple,
                                             std::span<const std::uint32_t, 16> palette) {

@@ -2,6 +2,7 @@
 // Screenshots as a desktop user expects them: in the window's 4:3 shape and
 // sharp, made by the window's own scaler at a whole multiple of 640 x 480,
 // and kept in the user's pictures folder.
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,9 @@ namespace brindell {
 inline FrameSize screenshotSize(int multiple) { return {640 * multiple, 480 * multiple}; }
 // A screenshot's multiple: 1280 x 960.
 inline constexpr int kScreenshotMultiple = 2;
+// The palette as the PNG writer (and an X server's 24-bit picture) keeps
+// it: red, green, blue from the high byte down.
+std::array<std::uint32_t, 16> rgbPalette();
 // The screen so, row by row, each pixel its palette entry (four channels in
 // the order the caller's picture keeps them).
 std::vector<std::uint32_t> screenshotPixels(const Screen& screen, int multiple,

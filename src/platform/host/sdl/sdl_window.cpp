@@ -46,14 +46,11 @@ struct SdlWindow::XPut {
   ::Display* display;
   GC gc;
   XImage* image;
-  // The surface whose pixels the image shows: a new one after a resize may
-  // come at the same address.
-  SDL_Surface* surface;
+  // The surface pixels the image shows: a surface's after a resize may come
+  // at the same address, but not in the same shape.
   void* pixels;
   int w, h, pitch;
-  bool shows(const SDL_Surface* s) const {
-    return s == surface && s->pixels == pixels && s->w == w && s->h == h && s->pitch == pitch;
-  }
+  bool shows(const SDL_Surface* s) const { return s->pixels == pixels && s->w == w && s->h == h && s->pitch == pitch; }
 };
 
 void SdlWindow::XPutDeleter::operator()(XPut* put) const {
@@ -91,7 +88,7 @@ bool SdlWindow::putRects(SDL_Surface* surface) {
     if (const int frame = surface->h * surface->pitch;
         getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &room, &size) == 0 && room < frame)
       setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &frame, sizeof frame);
-    xPut_.reset(new XPut{display, XCreateGC(display, xWindow_, 0, nullptr), image, surface, surface->pixels, surface->w,
+    xPut_.reset(new XPut{display, XCreateGC(display, xWindow_, 0, nullptr), image, surface->pixels, surface->w,
                          surface->h, surface->pitch});
   }
   for (const SDL_Rect& r : rects_)
