@@ -1,9 +1,10 @@
-// Continue and undo are replays of the session's journal: how long one takes
-// for a thirty-minute session of placing lights (aim: under 0.3 s, so that
-// neither is felt). The journal is made as the window makes it, from a
-// session on the virtual clock, then replayed as --continue and Ctrl+Z do.
+// Continue and undo are replays of the tree's journal: how long one takes
+// for sessions of 1, 10, 30 and 60 minutes of placing lights (aim: 30
+// minutes under 0.25 s, so that neither is felt). The journal is made as
+// the window makes it, by the session engine on the virtual clock, then
+// replayed as --continue and Ctrl+Z do, through the same engine.
 //
-//   bench_journal [--minutes N]
+//   bench_journal [--minutes N]   (one length only)
 #include <unistd.h>
 
 #include <chrono>
@@ -11,87 +12,76 @@
 #include <filesystem>
 #include <string>
 
-#include "app/brindell.h"
 #include "bench_util.h"
-#include "platform/host/common/journal.h"
-#include "platform/host/common/session_history.h"
-#include "platform/host/common/session_host.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/program_end.h"
+#include "session/history.h"
+#include "support/session_rig.h"
 
 namespace {
 
 using namespace brindell;
+using namespace brindell::testing;
 namespace fs = std::filesystem;
 
-// Runs a session on `live` from `lines` (replayed first) until the live
-// host's keys run out; the journal it wrote, and how long the replay took.
-std::vector<std::string> session(HeadlessHost& live, const fs::path& dir, const std::vector<std::string>& lines,
-                                 double& replaySeconds) {
-  std::string why;
-  auto parsed = parseJournal(lines, why);
-  if (!parsed) {
-    std::printf("bench_journal: %s\n", why.c_str());
-    std::exit(1);
-  }
+// Seconds from the session's start until the live host takes over from
+// the journal's replay (its first live request comes then).
+double replaySeconds(const fs::path& dir, const Journal& journal) {
+  HeadlessHost none;
+  none.stopAfter(0);
+  MemoryJournal store;
+  ScriptedFront front;
   const auto start = std::chrono::steady_clock::now();
-  SessionHost host(live, std::move(*parsed), JournalWriter::open(dir / "state", {}, lines));
-  Machine machine(host, dir);
-  machine.setInputs(&host);
-  try {
-    brindellMain(machine, {});
-  } catch (const RunStopped&) {}
-  replaySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return host.journal()->lines();
+  runUntilStopped(none, front, store, {dir, dir, journal, false, {}});
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double minutes = bench::numberFlag(argc, argv, "--minutes", 30);
+  const double only = bench::numberFlag(argc, argv, "--minutes", 0);
   const fs::path dir = fs::temp_directory_path() / ("brindell-journal-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   fs::copy_file(BRINDELL_DATA_FILE, dir / "BRINDELL.DAT", fs::copy_options::overwrite_existing);
-
-  // The session: an outline, the texture, a stand and a star, then steady
-  // lights placed for the rest of the time, a move or a P every 300 ms.
-  HeadlessHost live;
-  live.stopAfter(1'000'000);
-  live.pressAt(10'000'000, "4");
-  live.type("4442222222fr f1f2fj", 300'000);
-  const auto end = static_cast<std::int64_t>(minutes * 60e6);
-  const char* cycle = "8888p2222p4444p6666p";
-  for (std::size_t i = 0; live.lastKeyTime() < end; ++i)
-    live.pressAt(live.lastKeyTime() + 300'000, std::string(1, cycle[i % 20]));
-  double recordSeconds = 0;
-  const auto lines = session(live, dir, freshJournal(12 * 3600.0), recordSeconds);
-  std::size_t keys = 0;
-  for (const std::string& l : lines) keys += l.starts_with("\"");
-  std::printf("a %.0f-minute session: %zu keys, a journal of %zu lines\n", minutes, keys, lines.size());
-
-  // --continue: the whole journal replayed, then the live host (with no
-  // keys of its own) takes over and the run stops.
   int status = 0;
-  for (const char* what : {"continue", "undo"}) {
-    std::vector<std::string> replayed = lines;
-    if (std::string_view(what) == "undo") {  // the journal without its last key
-      for (std::size_t i = replayed.size(); i-- > 0;)
-        if (replayed[i].starts_with("\"")) {
-          replayed.resize(i);
-          break;
-        }
+  std::printf("%-8s %7s %7s %11s %11s\n", "session", "keys", "lines", "continue s", "undo s");
+  for (const double minutes : {1.0, 10.0, 30.0, 60.0}) {
+    if (only > 0 && minutes != only) continue;
+    // The session: an outline, the texture, a stand and a star, then steady
+    // lights placed for the rest of the time, a move or a P every 300 ms.
+    HeadlessHost live;
+    live.stopAfter(1'000'000);
+    live.pressAt(10'000'000, "4");
+    live.type("4442222222fr f1f2fj", 300'000);
+    const auto end = static_cast<std::int64_t>(minutes * 60e6);
+    const char* cycle = "8888p2222p4444p6666p";
+    std::size_t keys = 20;
+    for (std::size_t i = 0; live.lastKeyTime() < end; ++i, ++keys)
+      live.pressAt(live.lastKeyTime() + 300'000, std::string(1, cycle[i % 20]));
+    MemoryJournal store;
+    ScriptedFront front;
+    runUntilStopped(live, front, store, {dir, dir, freshJournal(12 * 3600.0), true, {}});
+    JournalFault fault;
+    const auto journal = readJournal(store.text(), fault);
+    if (!journal) {
+      std::printf("bench_journal: %s\n", fault.text().c_str());
+      return 1;
     }
-    HeadlessHost none;
-    none.stopAfter(0);
-    double best = 1e9;
+    // Undo: the journal without its last thing done, replayed.
+    Journal undone = *journal;
+    undone.events.pop_back();  // its end
+    if (const auto step = lastStep(undone.events)) {
+      const std::int64_t at = undone.events[step->event].at;
+      undone.events.resize(step->event);
+      undone.events.push_back(ScriptEvent{ScriptEvent::Kind::End, at, {}});
+    }
+    double bestContinue = 1e9, bestUndo = 1e9;
     for (int run = 0; run < 3; ++run) {
-      double seconds = 0;
-      session(none, dir, replayed, seconds);
-      best = std::min(best, seconds);
+      bestContinue = std::min(bestContinue, replaySeconds(dir, *journal));
+      bestUndo = std::min(bestUndo, replaySeconds(dir, undone));
     }
-    const bool ok = best < 0.3;
-    std::printf("  %-8s replayed in %.3f s (best of 3)   aim < 0.3 s  %s\n", what, best, ok ? "ok" : "MISSED");
-    if (!ok) status = 1;
+    std::printf("%4.0f min %7zu %7zu %11.3f %11.3f%s\n", minutes, keys, store.lines().size(), bestContinue, bestUndo,
+                minutes == 30 && bestUndo >= 0.25 ? "   aim < 0.25 s: MISSED" : "");
+    if (minutes == 30 && bestUndo >= 0.25) status = 1;
   }
   fs::remove_all(dir);
   return status;

@@ -21,9 +21,9 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host_relay.h"
 #include "platform/program_end.h"
-#if __has_include("platform/host/common/session_host.h")
-#include "platform/host/common/session_history.h"
-#include "platform/host/common/session_host.h"
+#if __has_include("session/player.h")
+#include "session/journal.h"
+#include "session/player.h"
 #define BENCH_SESSION 1
 #endif
 
@@ -60,8 +60,12 @@ int main(int argc, char** argv) {
   UntilFirstStage host(sdl);
 #if BENCH_SESSION
   // A fresh session, as the window's main starts one, with no journal file.
-  std::string why;
-  SessionHost session(host, *parseJournal(freshJournal(sdl.startTimeOfDay()), why), nullptr);
+  const Journal fresh = freshJournal(sdl.startTimeOfDay());
+  std::size_t next = 0;
+  JournalPlayer session(
+      host, JournalPlayer::Mode::Unseen,
+      [&](ScriptEvent& e) { return next < fresh.events.size() && (e = fresh.events[next++], true); },
+      fresh.startTimeOfDay);
   Machine m(session, here);
   m.setInputs(&session);
 #else

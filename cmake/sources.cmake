@@ -18,6 +18,10 @@ file(GLOB brindell_program_sources CONFIGURE_DEPENDS
 # it as a library and so takes only the pieces it uses.
 file(GLOB brindell_host_common_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/common/*.cpp)
 
+# The session engine: the journal's format, its store, its one player, undo
+# and redo, and the session loop the window and the page run.
+file(GLOB brindell_session_sources CONFIGURE_DEPENDS ${brindell_src}/session/*.cpp)
+
 # The virtual-clock host of the tests and the replay tool, and the window's.
 file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/headless/*.cpp)
 file(GLOB brindell_sdl_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/sdl/*.cpp)

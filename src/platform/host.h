@@ -56,6 +56,9 @@ class Host {
   // works before it sleeps the lead off: a frame of the display, so that a
   // host that really sleeps wakes once a frame. 0 keeps the machine's batch.
   virtual std::int64_t frameMicros() { return 0; }
+  // A new machine takes over (an undo, a redo, a tree continued or begun):
+  // its screen is shown whole at once, whatever the host showed before.
+  virtual void attached(const Screen& screen) { present(screen); }
   // Seconds since midnight at host time 0.
   virtual double startTimeOfDay() = 0;
 

@@ -18,6 +18,7 @@ class HostRelay : public Host {
   void showSoundOff(bool off) override { inner_.showSoundOff(off); }
   void errorLine(std::string_view text) override { inner_.errorLine(text); }
   std::int64_t frameMicros() override { return inner_.frameMicros(); }
+  void attached(const Screen& screen) override { inner_.attached(screen); }
   double startTimeOfDay() override { return inner_.startTimeOfDay(); }
   int startAudio(AudioPull& pull) override { return inner_.startAudio(pull); }
   void stopAudio() override { inner_.stopAudio(); }

@@ -26,10 +26,13 @@ struct FileResult {
   std::uintmax_t freeBytes = 0;        // List, Free
 };
 
-// A journal that does not replay: the program asked the files for what the
-// journal does not hold at that point (it was damaged, or is another's).
+// A journal that does not replay: at `line` the program went another way
+// than the journal says it went (the journal was damaged, or this program
+// is not the one that wrote it).
 struct JournalMismatch : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit JournalMismatch(int at)
+      : std::runtime_error("the journal diverges from this program at line " + std::to_string(at)), line(at) {}
+  int line;
 };
 
 class Inputs {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host/common/script.h"
+#include "session/script.h"
 
 using namespace brindell;
 

@@ -1,18 +1,24 @@
-// The session journal: a session recorded as the window records it (the
-// headless host standing in for the window) replays to the same picture,
-// without the disk; a damaged journal is refused whole; undo and redo are
-// replays of the journal without, and with again, its last key.
+// The session engine and its journal: sessions run as the window runs them
+// (the headless host standing in for the window) replay in the one player
+// to the same screens, with and without their undos and redos; a journal
+// cut or edited is refused or replayed to a prefix, the same everywhere;
+// undo goes by what a person did; a tree is one journal.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
-#include "platform/host/common/journal.h"
-#include "platform/host/common/script.h"
-#include "platform/host/common/session_history.h"
-#include "platform/host/common/session_host.h"
+#include "platform/host_relay.h"
+#include "platform/program_end.h"
+#include "platform/screen.h"
 #include "replay.h"
+#include "session/history.h"
+#include "session/journal.h"
+#include "session/journal_store.h"
+#include "session/session.h"
 #include "support/rig.h"
+#include "support/session_rig.h"
 #include "support/shot_reader.h"
 
 namespace brindell::testing {
@@ -28,59 +34,67 @@ std::vector<unsigned char> firLayout() {
   return bytes;
 }
 
-// A window session on the virtual clock, journaled as the window journals.
-struct Session {
-  fs::path dir = freshFolder();
-  HeadlessHost live;
-  SessionHost* host = nullptr;
-  std::vector<std::string> journal;
-  std::vector<std::uint8_t> screen;
-  std::int64_t end = 0;
-  std::optional<Rewind> undo, redo;
+// The window closed at a moment, as the window's close does: the screen it
+// showed last is kept.
+class ClosingHost final : public HostRelay {
+ public:
+  ClosingHost(Host& inner, std::int64_t closeAt) : HostRelay(inner), closeAt_(closeAt) {}
+  void pollInput(std::int64_t t, KeySink& keys) override {
+    if (t >= closeAt_) {
+      if (screen_) last.assign(screen_->pixels().begin(), screen_->pixels().end());
+      throw ProgramEnd{0};
+    }
+    HostRelay::pollInput(t, keys);
+  }
+  void present(const Screen& screen) override {
+    screen_ = &screen;
+    HostRelay::present(screen);
+  }
+  std::vector<int> last;
 
-  Session() {
+ private:
+  std::int64_t closeAt_;
+  const Screen* screen_ = nullptr;
+};
+
+struct Session {
+  fs::path dir;
+  HeadlessHost live;
+  MemoryJournal store;
+  ScriptedFront front{&live};
+  std::vector<int> screen;  // as the window was closed
+  std::int64_t lastAsk = 0;
+  void ask(std::int64_t at, SessionRequest::Kind kind) {
+    front.ask(at, kind);
+    lastAsk = std::max(lastAsk, at);
+  }
+  int status = 0;
+
+  explicit Session(std::string_view name = "session") : dir(freshFolder(name)) {
     fs::copy_file(kDataFile, dir / "BRINDELL.DAT");
     std::ofstream(dir / "FIR.TRE", std::ios::binary).write(reinterpret_cast<const char*>(firLayout().data()), 525);
+    live.stopAfter(std::nullopt);
   }
   ~Session() { fs::remove_all(dir); }
 
-  // Runs the keys from after the title, then asks for an undo and a redo
-  // of what it did, as Ctrl+Z and Ctrl+Y would.
-  void run(std::string_view keys, const std::function<void(SessionHost&)>& atEnd = {}) {
-    live.pressAt(10'000'000, std::string(1, keys.front()));
-    live.type(keys.substr(1), 150'000);
-    live.stopAfter(1'000'000);
-    std::string why;
-    auto writer = JournalWriter::open(dir / "state", localTimeNow(), freshJournal(12 * 3600.0));
-    ASSERT_TRUE(writer);
-    SessionHost session(live, *parseJournal(freshJournal(12 * 3600.0), why), std::move(writer));
-    host = &session;
-    Machine machine(session, dir);
-    machine.setInputs(&session);
-    try {
-      brindellMain(machine, {});
-    } catch (const RunStopped&) {}
-    end = session.lastMeeting();
-    session.journal()->reached(end);
-    journal = session.journal()->lines();
-    const auto px = machine.screen().pixels();
-    screen.assign(px.begin(), px.end());
-    if (atEnd) atEnd(session);
+  // Keys from after the title, `gap` apart, the first `pause` after the
+  // key before.
+  void keys(std::string_view keys, std::int64_t pause = 150'000, std::int64_t gap = 150'000) {
+    live.pressAt(std::max<std::int64_t>(live.lastKeyTime() + pause, 14'000'000), std::string(1, keys.front()));
+    live.type(keys.substr(1), gap);
   }
-
-  static std::tm localTimeNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm out{};
-    localtime_r(&t, &out);
-    return out;
+  std::int64_t last() const { return live.lastKeyTime(); }
+  // The window closes a second after the last key or request.
+  void run(Journal from = freshJournal(12 * 3600.0), bool newTree = true) {
+    ClosingHost closing(live, std::max(live.lastKeyTime(), lastAsk) + 1'000'000);
+    status = runSession(closing, front, store, {dir, {}, std::move(from), newTree, {}});
+    screen = closing.last;
+  }
+  bool noteSays(std::string_view text) const {
+    return std::any_of(front.notes.begin(), front.notes.end(),
+                       [&](const std::string& n) { return n.find(text) != n.npos; });
   }
 };
-
-std::string textOf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return text;
-}
 
 // The screen a journal replays to, as the replay tool draws it.
 struct Replayed {
@@ -103,7 +117,11 @@ Replayed replayJournal(const fs::path& dir, const std::string& text) {
   return r;
 }
 
-std::vector<int> asInts(const std::vector<std::uint8_t>& px) { return {px.begin(), px.end()}; }
+int count(const std::string& text, std::string_view what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 // L opens the load dialog, L loads FIR, X goes back; F ends the outline, R
 // fills it with the texture.
@@ -111,190 +129,215 @@ constexpr std::string_view kLoadAndFill = "llfir\rxfr";
 
 TEST(Journal, ASessionReplaysToItsPictureAfterItsLayoutFileHasGone) {
   Session s;
-  s.run(kLoadAndFill);
-  const std::string text = textOf(s.journal);
-  EXPECT_TRUE(text.starts_with(std::string(kJournalHeader) + "\ngap 0\nstart 43200.000000\n")) << text;
+  s.keys(kLoadAndFill);
+  s.run();
+  const std::string text = s.store.text();
+  EXPECT_TRUE(text.starts_with(journalHeader() + "\ngap 0\nstart 43200.000000\n")) << text;
   EXPECT_NE(text.find("\nload 0 " + std::string(800, '0') + "1e00"), std::string::npos) << "what the load read is kept";
   EXPECT_NE(text.find("\nlist 0 "), std::string::npos) << "and the dialog's listing";
+  EXPECT_GE(count(text, "\ncheck "), 8) << "a check after each key that acted";
   fs::remove(s.dir / "FIR.TRE");
   const Replayed r = replayJournal(s.dir, text);
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.screen, asInts(s.screen));
+  EXPECT_EQ(r.screen, s.screen);
   EXPECT_FALSE(fs::exists(s.dir / "FIR.TRE")) << "a replay never writes to the disk";
 }
 
-TEST(Journal, ADamagedJournalIsRefusedWithOneLine) {
-  Session s;
-  s.run(kLoadAndFill);
-  const std::string text = textOf(s.journal);
-  std::string noLoad = text;
-  const std::size_t load = noLoad.find("\nload ");
-  noLoad.erase(load, noLoad.find('\n', load + 1) - load);
-  const struct {
-    const char* what;
-    std::string text;
-    const char* said;
-  } cases[] = {
-      {"cut short", text.substr(0, text.size() - 3), "cut short"},
-      {"not a journal", text.substr(text.find('\n') + 1), ""},
-      {"a result gone", noLoad, "does not replay"},
-      {"a damaged line", text + "load 0 xyz\n", "load needs the bytes it read"},
-  };
-  for (const auto& c : cases) {
-    const Replayed r = replayJournal(s.dir, c.text);
-    if (std::string_view(c.what) == "not a journal") {
-      // Without its header it is a plain key script, which goes to the disk.
-      EXPECT_EQ(r.status, 0) << c.what;
-      continue;
+// Random sessions, as a person might type: bursts, stalls, held keys,
+// loads and saves, undos and redos now and then. Every undo and redo
+// replays in the player (a divergence would start a new tree and say so),
+// and the journal replays to the window's last screen with every check met.
+TEST(Journal, RandomSessionsReplayAsTheyWereAndSoDoTheirUndosAndRedos) {
+  const std::vector<std::string> keys = {"1", "2", "3", "4", "6", "7", "8", "9", "c", "d",  "f", "r", "l",
+                                         "s", "x", "p", "j", "y", "2", "1", "a", "n", "\r", "8", "2", "6"};
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    Session s;
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::int64_t at = 13'000'000;
+    for (int i = 0; i < 500; ++i) {
+      const int kind = pick(20);
+      at += kind == 0  ? 1'500'000 + pick(3'000'000)  // a stall
+            : kind < 8 ? 30'000 + pick(40'000)        // a burst
+                       : 150'000 + pick(400'000);
+      const std::string& key = keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))];
+      const int repeats = kind == 1 ? 5 + pick(10) : 1;  // a held key
+      for (int r = 0; r < repeats; ++r) s.live.pressAt(at += (r ? 33'000 : 0), key);
+      if (kind == 2)
+        for (char c : std::string_view("fir\r")) s.live.pressAt(at += 100'000, std::string(1, c));
+      if (pick(25) == 0) s.ask(at + 50'000, pick(3) ? SessionRequest::Kind::Undo : SessionRequest::Kind::Redo);
+      if (pick(40) == 0) s.front.shots.push_back("brindell-" + std::to_string(i) + ".png");
     }
-    EXPECT_EQ(r.status, 2) << c.what;
-    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << c.what << ": " << r.errors;
-    EXPECT_NE(r.errors.find(c.said), std::string::npos) << c.what << ": " << r.errors;
+    s.run();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_FALSE(s.noteSays("could not continue")) << s.store.text();
+    EXPECT_TRUE(s.noteSays("Undone")) << "the seed should undo something";
+    const fs::path elsewhere = freshFolder("replay");
+    fs::copy_file(kDataFile, elsewhere / "BRINDELL.DAT");
+    const Replayed r = replayJournal(elsewhere, s.store.text());
+    fs::remove_all(elsewhere);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.screen, s.screen);
   }
 }
 
-// Lines of the journal that are keys (quoted or named).
-std::vector<std::size_t> keyLines(const std::vector<std::string>& lines) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].starts_with("\"") || lines[i].starts_with("<")) out.push_back(i);
-  return out;
-}
-
-TEST(Journal, UndoTakesBackThePlacedLightAndRedoPutsItBack) {
+// A journal cut anywhere, as a crash or a full disk leaves it: the replay
+// tool and a continue agree on each, refusing it or going on from its last
+// whole line.
+TEST(Journal, AJournalCutAnywhereIsRefusedOrReplayedAliveTheSameEverywhere) {
   Session s;
-  // After the fill: F, stand 1, F, star 2, F; a light red light moved up
-  // and placed, moved down and placed; then a key the placing run ignores.
-  const std::string keys = std::string(kLoadAndFill) + "f1f2fj8888p2222pz";
-  SessionHistory history;
-  s.run(keys, [&](SessionHost& session) { s.undo = history.step(session, -1); });
-  ASSERT_TRUE(s.undo);
-  // The undo's journal ends right before the last P, the ignored Z passed over.
-  const auto keysAt = keyLines(s.journal);
-  ASSERT_GE(keysAt.size(), 2u);
-  const std::size_t lastP = keysAt[keysAt.size() - 2];
-  EXPECT_EQ(s.journal[lastP], "\"p\"");
-  EXPECT_EQ(s.undo->lines, std::vector<std::string>(s.journal.begin(), s.journal.begin() + lastP));
-  EXPECT_EQ(s.undo->note, "Undone: P (place light)");
-  // A P keeps the light where the cursor is: moved on from there, the
-  // session shows two lights, the undone one only the first.
-  const auto movedOn = [&](std::vector<std::string> lines) {
-    lines.push_back("at " + std::to_string(s.end / 1000 + 500));
-    for (int i = 0; i < 4; ++i) lines.push_back("\"6\"");
-    const Replayed r = replayJournal(s.dir, textOf(lines));
-    EXPECT_EQ(r.status, 0) << r.errors;
-    return r.screen;
-  };
-  const std::vector<int> twoLights = movedOn(s.journal), oneLight = movedOn(s.undo->lines);
-  ASSERT_EQ(twoLights.size(), oneLight.size());
-  std::size_t differ = 0;
-  for (std::size_t i = 0; i < twoLights.size(); ++i) differ += twoLights[i] != oneLight[i];
-  EXPECT_GT(differ, 10u) << "a light's worth of pixels";
-  EXPECT_LT(differ, 13u * 13u + 1) << "and no more";
-
-  // The window starts again from the undo's journal; Ctrl+Y there gives the
-  // whole session back.
-  HeadlessHost live;
-  live.stopAfter(0);
-  std::string why;
-  auto parsed = parseJournal(s.undo->lines, why);
-  ASSERT_TRUE(parsed) << why;
-  SessionHost again(live, std::move(*parsed), JournalWriter::open(s.dir / "state", {}, s.undo->lines));
-  Machine machine(again, s.dir);
-  machine.setInputs(&again);
-  try {
-    brindellMain(machine, {});
-  } catch (const RunStopped&) {}
-  // A screenshot after the undo, later than all the undo took, must not
-  // stand in the redone journal's way.
-  again.journal()->shot(s.end + 60'000'000, "brindell-late.png");
-  const Rewind redo = history.step(again, +1);
-  EXPECT_EQ(redo.note, "Redone: P");
-  const Replayed redone = replayJournal(s.dir, textOf(redo.lines));
-  ASSERT_EQ(redone.status, 0) << redone.errors;
-  EXPECT_EQ(redone.screen, asInts(s.screen));
-}
-
-TEST(Journal, ItsLinesReadBackAsTheEventsTheyRecord) {
-  const fs::path dir = freshFolder();
-  std::tm start{};
-  auto writer = JournalWriter::open(dir, start, freshJournal(3661.5));
-  ASSERT_TRUE(writer);
-  const std::vector<std::string> keys = {
-      "a", "\"", "\\", "\r", "\x1b", extendedKey(59), extendedKey(76), std::string(1, '\x07')};
-  std::int64_t at = 1'000'000;
-  for (const std::string& k : keys) writer->key(at += 1000, k);
-  writer->key(at, "b");  // two keys at one moment
-  const FileResult results[] = {
-      {FileResult::Op::Load, 0, {0xfd, 0, 0x7f}, {}, {}, 0},
-      {FileResult::Op::Load, 53, {}, {}, {}, 0},
-      {FileResult::Op::Save, 61, {}, {}, {}, 0},
-      {FileResult::Op::List, 0, {}, "/home/a \"b\"", {{"FIR.TRE", false}, {"OLD", true}}, 1457664},
-      {FileResult::Op::Folder, 0, {}, "/tmp/x", {}, 0},
-      {FileResult::Op::Free, 0, {}, {}, {}, 99},
-  };
-  for (const FileResult& r : results) writer->file(at += 1234, r);
-  writer->shot(at, "brindell-20261218-120000.png");
-  std::ifstream in(writer->path());
-  std::stringstream read;
-  read << in.rdbuf();
-  const std::string text = read.str();
-  writer.reset();
-  fs::remove_all(dir);
-  ASSERT_FALSE(journalFault(text)) << *journalFault(text);
-
-  ScriptReader reader(text);
-  std::vector<ScriptEvent> events;
-  for (ScriptEvent e; reader.next(e);) events.push_back(e);
-  ASSERT_FALSE(reader.error()) << reader.error()->message << " at line " << reader.error()->line;
-  ASSERT_EQ(events.size(), 1 + keys.size() + 1 + std::size(results) + 1 + 1);
-  EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Start);
-  EXPECT_DOUBLE_EQ(events[0].timeOfDay, 3661.5);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(events[1 + i].kind, ScriptEvent::Kind::Key);
-    EXPECT_EQ(events[1 + i].value, keys[i]) << i;
-    EXPECT_EQ(events[1 + i].at, 1'000'000 + 1000 * static_cast<std::int64_t>(i + 1));
-  }
-  EXPECT_EQ(events[1 + keys.size()].value, "b");
-  EXPECT_EQ(events[1 + keys.size()].at, events[keys.size()].at);
-  for (std::size_t i = 0; i < std::size(results); ++i) {
-    const ScriptEvent& e = events[2 + keys.size() + i];
-    ASSERT_EQ(e.kind, ScriptEvent::Kind::File) << i;
-    EXPECT_EQ(e.file.op, results[i].op) << i;
-    EXPECT_EQ(e.file.error, results[i].error) << i;
-    EXPECT_EQ(e.file.payload, results[i].payload) << i;
-    EXPECT_EQ(e.file.folder, results[i].folder) << i;
-    EXPECT_EQ(e.file.freeBytes, results[i].freeBytes) << i;
-    ASSERT_EQ(e.file.entries.size(), results[i].entries.size()) << i;
-    for (std::size_t k = 0; k < e.file.entries.size(); ++k) {
-      EXPECT_EQ(e.file.entries[k].name, results[i].entries[k].name);
-      EXPECT_EQ(e.file.entries[k].folder, results[i].entries[k].folder);
+  s.keys(kLoadAndFill);
+  s.run();
+  const std::string text = s.store.text();
+  int refused = 0, replayed = 0;
+  for (std::size_t cut = text.find('\n') + 1; cut < text.size(); cut = text.find('\n', cut) + 1) {
+    for (const std::size_t at : {cut, cut + 2}) {  // at a line's end, and within the next one
+      const std::string part = text.substr(0, at);
+      const Replayed r = replayJournal(s.dir, part);
+      ASSERT_TRUE(r.status == 0 || r.status == 2) << r.errors;
+      std::string why;
+      auto journal = journalToContinue(part, why);
+      HeadlessHost live;
+      live.stopAfter(0);
+      MemoryJournal store;
+      ScriptedFront front;
+      if (journal) runUntilStopped(live, front, store, {s.dir, {}, std::move(*journal), false, {}});
+      const bool continued = journal && std::none_of(front.notes.begin(), front.notes.end(), [](const std::string& n) {
+                               return n.starts_with("could not continue");
+                             });
+      EXPECT_EQ(r.status == 0, continued) << "cut at " << at << ": " << r.errors << why;
+      (r.status == 0 ? replayed : refused) += 1;
     }
   }
-  EXPECT_EQ(events[events.size() - 2].kind, ScriptEvent::Kind::Shot);
-  EXPECT_EQ(events[events.size() - 2].value, "brindell-20261218-120000.png");
+  EXPECT_GT(replayed, 10);
+  EXPECT_GT(refused, 0) << "a journal cut between a key and what the files gave it does not replay";
 }
 
-// The web page keeps its journal itself: a journal with a sink hands it
-// every line, the first ones included, as they are written, and parses back.
-TEST(Journal, AJournalWithASinkHandsOverEachLineAsItIsWritten) {
-  std::vector<std::string> handed;
-  auto journal = JournalWriter::toSink([&](const std::string& line) { handed.push_back(line); }, freshJournal(43200));
-  ASSERT_TRUE(journal);
-  EXPECT_EQ(handed.size(), 3u);
-  journal->key(1'500'250, "p");
-  journal->key(1'500'250, std::string("\0H", 2));
-  journal->file(2'000'000, FileResult{FileResult::Op::Free, 0, {}, {}, {}, 1234});
-  journal->reached(2'500'000);
-  EXPECT_EQ(handed, journal->lines());
-  EXPECT_EQ(std::vector<std::string>(handed.begin() + 3, handed.end()),
-            (std::vector<std::string>{"at 1500.250", "\"p\"", "<Up>", "at 2000", "free 0 1234", "at 2500"}));
+TEST(Journal, AnEditedJournalIsRefusedAtTheLineWhereItGoesAnotherWay) {
+  Session s;
+  s.keys("4444fr");
+  s.run();
+  std::vector<std::string> lines = s.store.lines();
+  // The second outline key becomes another: the check after it no longer holds.
+  const auto key = std::find(lines.begin() + 3, lines.end(), "\"4\"");
+  ASSERT_NE(key, lines.end());
+  auto edited = std::find(key + 1, lines.end(), "\"4\"");
+  ASSERT_NE(edited, lines.end());
+  *edited = "\"6\"";
+  const auto check = std::find_if(edited, lines.end(), [](const std::string& l) { return l.starts_with("check "); });
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  const Replayed r = replayJournal(s.dir, text);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("diverges from this program at line " + std::to_string(check - lines.begin() + 1)),
+            std::string::npos)
+      << r.errors;
+  // An old journal without checks still replays.
+  std::string old = "# brindell journal 1\n";
+  for (const std::string& l : s.store.lines())
+    if (!l.starts_with("#") && !l.starts_with("check ")) old += l + "\n";
+  EXPECT_EQ(replayJournal(s.dir, old).status, 0);
+}
+
+// Undo takes back what a person did: a light with the steps that brought
+// it there, a stroke of the outline, a choice of a menu; never steps alone.
+TEST(Journal, UndoTakesBackOneThingDoneAtATimeAndRedoPutsItBack) {
+  Session s;
+  // An outline of two strokes (a pause between), C, then back; the texture,
+  // a stand, a star; three lights with steps between, and steps after.
+  s.keys("2222");
+  s.keys("4444", 1'500'000);
+  s.keys("fr f1f2fj8888p4444p6666p22");
+  const std::int64_t lit = s.last();
+  for (int i = 0; i < 5; ++i) s.ask(lit + 500'000 + i * 300'000, SessionRequest::Kind::Undo);
+  s.ask(lit + 2'500'000, SessionRequest::Kind::Redo);
+  s.run();
+  const std::vector<std::string> expected = {"Undone: P (place light)", "Undone: P (place light)",
+                                             "Undone: P (place light)", "Undone: J",
+                                             "Undone: F (finished)",    "Redone: F (finished)"};
+  std::vector<std::string> notes;
+  for (const std::string& n : s.front.notes)
+    if (n.starts_with("Undone") || n.starts_with("Redone")) notes.push_back(n);
+  EXPECT_EQ(notes, expected);
+
+  // What is left: the steady-light stage's colour menu, no light on the tree.
+  Session plain("plain");
+  plain.keys("2222");
+  plain.keys("4444", 1'500'000);
+  plain.keys("fr f1f2f");
+  plain.run();
+  EXPECT_EQ(s.screen, plain.screen);
+
+  // In the outline editor: C, and a stroke.
+  Session editor("editor");
+  editor.keys("2222");
+  editor.keys("4444", 1'500'000);
+  editor.keys("c");
+  for (int i = 0; i < 4; ++i) editor.ask(editor.last() + 500'000 + i * 300'000, SessionRequest::Kind::Undo);
+  editor.run();
+  EXPECT_TRUE(editor.noteSays("Undone: C (clear layout)"));
+  EXPECT_EQ(std::count(editor.front.notes.begin(), editor.front.notes.end(), "Undone: a stroke of the outline"), 2);
+  EXPECT_TRUE(editor.noteSays("nothing to undo")) << "the cursor's first steps are no step";
+}
+
+TEST(Journal, AQuitTreeContinuesFromBeforeTheQuit) {
+  Session s;
+  s.keys("4444frq");
+  s.live.pressAt(s.last() + 6'000'000, "x");  // on the closing screen
+  s.run();
+  EXPECT_EQ(s.status, 0);
+  const std::string text = s.store.text();
+  EXPECT_NE(text.find("\nended 0\n"), std::string::npos) << text;
   std::string why;
-  const auto parsed = parseJournal(handed, why);
-  ASSERT_TRUE(parsed) << why;
-  ASSERT_EQ(parsed->events.size(), 3u);
-  EXPECT_EQ(parsed->events[0].at, 1'500'250);
-  EXPECT_EQ(parsed->end, 2'500'000);
+  auto journal = journalToContinue(text, why);
+  ASSERT_TRUE(journal) << why;
+  Session again("again");
+  again.live.pressAt(60'000'000, "f");  // the foliage menu's F: on to the stand
+  again.run(*journal, false);
+  Session expected("expected");
+  expected.keys("4444frf");
+  expected.run();
+  EXPECT_EQ(again.screen, expected.screen);
+}
+
+TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
+  const fs::path folder = freshFolder() / "state";
+  const auto tree = [&](std::optional<fs::path> existing) {
+    FolderJournal store(folder, existing);
+    store.replace(JournalLines::of(freshJournal(43200)), !existing);
+    store.append({"at 13000", "\"4\""});
+    store.flush();
+    EXPECT_FALSE(store.takeFault());
+    return store.path();
+  };
+  const fs::path first = tree(std::nullopt);
+  const fs::path second = tree(std::nullopt);
+  EXPECT_NE(first, second);
+  for (int i = 0; i < 22; ++i) tree(second);  // continued, again and again
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  EXPECT_EQ(newestJournal(folder), second);
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  // A tree begun and left without a key leaves nothing.
+  { FolderJournal(folder, std::nullopt).replace(JournalLines::of(freshJournal(43200)), true); }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  fs::remove_all(folder.parent_path());
+}
+
+// Without a folder to keep it in, the session says so once, and undo works.
+TEST(Journal, ASessionThatCannotBeKeptSaysSoAndStillUndoes) {
+  Session s;
+  const fs::path blocked = s.dir / "not-a-folder";
+  std::ofstream(blocked) << "x";
+  FolderJournal store(blocked / "brindell", std::nullopt);
+  s.keys("4444");
+  s.ask(s.last() + 500'000, SessionRequest::Kind::Undo);
+  ClosingHost closing(s.live, s.last() + 2'000'000);
+  runSession(closing, s.front, store, {s.dir, {}, freshJournal(43200), true, {}});
+  EXPECT_EQ(std::count_if(s.front.notes.begin(), s.front.notes.end(),
+                          [](const std::string& n) { return n.starts_with("not kept on disk"); }),
+            1);
+  EXPECT_TRUE(s.noteSays("Undone: a stroke of the outline"));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/common/script.h"
 #include "platform/palette.h"
 #include "replay.h"
+#include "session/script.h"
 #include "support/file_size_limit.h"
 #include "support/replay_run.h"
 #include "support/rig.h"

@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "platform/host/common/places.h"
-#include "platform/host/common/script.h"
 #include "replay.h"
 #include "replay_gif.h"
+#include "session/script.h"
 #include "version.h"
 
 namespace {

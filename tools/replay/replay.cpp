@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "app/brindell.h"
-#include "platform/host/common/journal.h"
 #include "platform/host/common/screenshot.h"
-#include "platform/host/common/script.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host_relay.h"
 #include "platform/output_file.h"
 #include "platform/png/png_writer.h"
+#include "session/journal.h"
+#include "session/player.h"
+#include "session/script.h"
 #include "sound_record.h"
 #include "trace_writer.h"
 
@@ -60,44 +61,31 @@ class ScreenWatch final : public HostRelay {
 // The window saves its screenshots at twice the 640 x 480 frame.
 constexpr int kWindowShotScale = 2;
 
-// A journal's file results, handed back in order; the program must ask for
-// the same operations the window's did.
-struct JournalFiles final : Inputs {
-  std::deque<FileResult> results;
-  void key(std::int64_t, std::string_view) override {}
-  void file(std::int64_t, const FileResult&) override {}
-  std::optional<FileResult> recorded(FileResult::Op op) override {
-    if (results.empty() || results.front().op != op)
-      throw JournalMismatch("the program asks the files for what the journal does not hold at that point");
-    FileResult r = std::move(results.front());
-    results.pop_front();
-    return r;
-  }
-};
-
 }  // namespace
 
 int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors) {
   // The whole script is read once to refuse a malformed one before the run,
   // then again as the run goes, a batch of events at a time.
   // A journal gives the time of day it started at, and what the files held:
-  // it replays from those, never from the disk.
+  // it replays from those, never from the disk, through the journal player.
   std::int64_t scriptEnd = 0;
-  const bool journal = options.script.starts_with(kJournalHeader);
-  if (journal)
-    if (const auto fault = journalFault(options.script)) {
-      errors << options.scriptName << ": not a journal that can be replayed: " << *fault << "\n";
-      return 2;
-    }
+  const bool journal = looksLikeJournal(options.script);
   double startTimeOfDay = options.startTimeOfDay;
-  JournalFiles files;
-  {
-    ScriptReader check(options.script);
+  if (journal) {
+    JournalReader check(options.script);
     for (ScriptEvent e; check.next(e);) {
       scriptEnd = e.at;
       if (e.kind == ScriptEvent::Kind::Start) startTimeOfDay = e.timeOfDay;
-      if (e.kind == ScriptEvent::Kind::File) files.results.push_back(std::move(e.file));
     }
+    if (const auto& fault = check.fault()) {
+      if (fault->line > 0) errors << options.scriptName << ":" << fault->line << ": " << fault->message << "\n";
+      else errors << options.scriptName << ": not a journal that can be replayed: " << fault->message << "\n";
+      return 2;
+    }
+    if (check.cut()) errors << options.scriptName << ": its last line is cut short: replayed to the line before it\n";
+  } else {
+    ScriptReader check(options.script);
+    for (ScriptEvent e; check.next(e);) scriptEnd = e.at;
     if (const auto& error = check.error()) {
       errors << options.scriptName << ":" << error->line << ": " << error->message << "\n";
       return 2;
@@ -134,31 +122,42 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   }
   Host& traced = options.trace ? static_cast<Host&>(trace) : heard;
   ScreenWatch watch(traced, options);
-  Machine machine(options.watch ? static_cast<Host&>(watch) : traced, options.dir);
+  Host& watched = options.watch ? static_cast<Host&>(watch) : traced;
+  JournalReader events(options.script);
+  JournalPlayer player(
+      watched, JournalPlayer::Mode::Seen, [&events](ScriptEvent& e) { return events.next(e); }, startTimeOfDay);
+  Machine machine(journal ? static_cast<Host&>(player) : watched, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
-  if (journal) machine.setInputs(&files);
-  ScriptReader reader(options.script);
+  if (journal) {
+    machine.setInputs(&player);
+    // A journal's shots are the window's screenshots: at its size, and only
+    // where --shots asks for them again.
+    player.onShot([&](const ScriptEvent& e) {
+      if (!options.shots) return;
+      const std::filesystem::path file = *options.shots / std::filesystem::path(e.value).filename();
+      ok = writeShot(machine.screen(), file, kWindowShotScale, errors) && ok;
+    });
+    host.at(scriptEnd, [] {});
+    watch.from(scriptEnd + options.afterMicros);
+  }
+  ScriptReader reader(journal ? std::string_view() : std::string_view(options.script));
   host.whenKeysRunOut([&] {
+    if (journal) return false;  // the player hands over a journal's keys
     constexpr int kBatch = 4096;
     int n = 0;
     for (ScriptEvent e; n < kBatch && reader.next(e); ++n) {
       switch (e.kind) {
         case ScriptEvent::Kind::Key: host.pressAt(e.at, std::move(e.value)); break;
         case ScriptEvent::Kind::Shot: {
-          // A journal's shots are the window's screenshots: at its size, and
-          // only where --shots asks for them again.
-          if (journal && !options.shots) break;
           const std::filesystem::path name = e.value;
           const std::filesystem::path file =
               options.shots ? *options.shots / name.filename() : std::filesystem::absolute(name);
-          const int scale = journal ? kWindowShotScale : options.scale;
-          host.at(e.at, [&machine, &errors, &ok, scale, file] {
+          host.at(e.at, [&machine, &errors, &ok, scale = options.scale, file] {
             ok = writeShot(machine.screen(), file, scale, errors) && ok;
           });
           break;
         }
-        case ScriptEvent::Kind::Start:
-        case ScriptEvent::Kind::File: break;
+        default: break;
         case ScriptEvent::Kind::End:
           host.at(e.at, [] {});
           watch.from(e.at + options.afterMicros);
@@ -174,8 +173,10 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   try {
     status = brindellMain(machine, options.dataFolder);
     ending = "end " + std::to_string(status);
-  } catch (const RunStopped&) { ending = "stopped"; } catch (const JournalMismatch& mismatch) {
-    errors << options.scriptName << ": the journal does not replay: " << mismatch.what() << "\n";
+  } catch (const RunStopped&) { ending = "stopped"; } catch (const ReplayEnded&) {
+    ending = "stopped";
+  } catch (const JournalMismatch& mismatch) {
+    errors << options.scriptName << ": " << mismatch.what() << "\n";
     return 2;
   }
   const std::int64_t endMs = machine.elapsed() / 1000;

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/common/journal.h"
 #include "platform/host_relay.h"
 #include "platform/output_file.h"
+#include "session/journal.h"
 
 namespace brindell {
 

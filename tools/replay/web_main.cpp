@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/common/script.h"
 #include "replay.h"
+#include "session/script.h"
 
 int main(int argc, char** argv) {
   brindell::ReplayOptions options;

@@ -1,33 +1,67 @@
-// Brindell in a window, with sound when the computer has it. Each session
-// is written down as a journal; --continue goes on from one, and undo and
-// redo start the program again from the journal without (or with again)
-// its last keys, replayed in a moment on the virtual clock.
-#include <ctime>
+// Brindell in a window, with sound when the computer has it. Each tree is
+// kept as a journal; --continue goes on from one, and undo and redo start
+// the program again from the journal without (or with again) what was done
+// last, replayed in a moment on the virtual clock.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "app/brindell.h"
 #include "app/command_line.h"
-#include "platform/host/common/host_clock.h"
-#include "platform/host/common/journal.h"
 #include "platform/host/common/places.h"
-#include "platform/host/common/session_history.h"
-#include "platform/host/common/session_host.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "platform/program_end.h"
+#include "session/journal_store.h"
+#include "session/session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace brindell;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// The window's part of a session: Ctrl+Z and Ctrl+Y, the title's notes,
+// F12's screenshots.
+class WindowFront final : public SessionFront {
+ public:
+  explicit WindowFront(SdlHost& host) : host_(host) {}
+  std::optional<SessionRequest> request(std::int64_t) override {
+    if (steps_.empty())
+      for (int step : host_.takeHistorySteps()) steps_.push_back(step);
+    if (steps_.empty()) return std::nullopt;
+    const int step = steps_.front();
+    steps_.erase(steps_.begin());
+    return SessionRequest{step < 0 ? SessionRequest::Kind::Undo : SessionRequest::Kind::Redo, {}, {}};
+  }
+  void note(const std::string& text) override { host_.noteInTitle(text); }
+  std::vector<std::string> takeSavedShots() override { return host_.takeSavedShots(); }
+  double timeOfDayNow() override { return host_.startTimeOfDay(); }
+
+ private:
+  SdlHost& host_;
+  std::vector<int> steps_;
+};
+
+// At most this much of a file is read as a journal: far more than weeks of
+// keys, and a bound for whatever else is named.
+constexpr std::uintmax_t kLargestJournal = 256u << 20;
+
+std::optional<std::string> readJournalFile(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = fs::exists(file, ec) ? "it is not a file" : "no such journal";
+    return std::nullopt;
+  }
+  if (fs::file_size(file, ec) > kLargestJournal) {
+    why = "it is far larger than a journal";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
+  return text.str();
 }
 
 }  // namespace
@@ -45,76 +79,28 @@ int main(int argc, char** argv) {
   const fs::path journals = journalFolder(env);
   SdlHost host;
 
-  SessionHistory history;
-  std::string note;
+  SessionSetup setup{places.folder, places.data.value_or(fs::path()), freshJournal(host.startTimeOfDay()), true, {}};
+  std::optional<fs::path> existing;
   if (const auto from = continueFrom(args)) {
     const std::optional<fs::path> file = from->empty() ? newestJournal(journals) : std::optional<fs::path>(*from);
     if (file) {
-      std::ifstream in(*file, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      history.lines = linesOf(text.str());
       std::string why;
-      if (!in && !fs::exists(*file)) why = "no such journal";
-      if (why.empty()) parseJournal(history.lines, why);
-      if (!why.empty()) {
-        note = "could not continue " + file->filename().string() + ": " + why;
-        std::cerr << "brindell: " << note << "\n";
-        history.lines.clear();
+      std::optional<Journal> journal;
+      if (const auto text = readJournalFile(*file, why)) journal = journalToContinue(*text, why);
+      if (journal) {
+        setup.journal = std::move(*journal);
+        setup.newTree = false;
+        existing = *file;
+      } else {
+        setup.note = "could not continue " + file->filename().string() + ": " + why;
+        std::cerr << "brindell: " << setup.note << "\n";
       }
     }
   }
-  if (history.lines.empty()) history.lines = freshJournal(host.startTimeOfDay());
-
-  std::unique_ptr<JournalWriter> journal;
-  int status = 0;
-  for (;;) {
-    std::string why;
-    std::optional<ParsedJournal> replay = parseJournal(history.lines, why);
-    if (!replay) {  // only an undo's or a redo's own journal could come here
-      history.lines = freshJournal(host.startTimeOfDay());
-      replay = parseJournal(history.lines, why);
-    }
-    journal = journal ? JournalWriter::rewrite(std::move(journal), history.lines)
-                      : JournalWriter::open(journals, localTime(std::time(nullptr)), history.lines);
-    SessionHost::Hooks hooks;
-    hooks.rewind = [&host, &history](SessionHost& session) -> std::optional<Rewind> {
-      for (int step : host.takeHistorySteps()) {
-        Rewind r = history.step(session, step);
-        if (!r.lines.empty()) return r;
-        host.noteInTitle(r.note);
-      }
-      return std::nullopt;
-    };
-    hooks.savedShots = [&host] { return host.takeSavedShots(); };
-    SessionHost session(host, std::move(*replay), std::move(journal), hooks);
-    if (!note.empty()) host.noteInTitle(std::exchange(note, {}));
-    try {
-      Machine machine(session, places.folder);
-      machine.setInputs(&session);
-      status = brindellMain(machine, places.data.value_or(fs::path()));
-      journal = session.releaseJournal();
-      if (journal) journal->reached(session.lastMeeting());
-      break;
-    } catch (const Rewind& rewind) {
-      history.lines = rewind.lines;
-      note = rewind.note;
-      journal = session.releaseJournal();
-    } catch (const JournalMismatch& mismatch) {
-      note = std::string("could not continue: ") + mismatch.what();
-      history.lines = freshJournal(host.startTimeOfDay());
-      journal = session.releaseJournal();
-    } catch (const ProgramEnd& end) {  // e.g. no display to open a window on
-      status = end.status;
-      break;
-    }
-  }
-  // A session that never got going (no window, no key) leaves no journal.
-  if (journal && journal->holdsNothing()) {
-    const fs::path empty = journal->path();
-    journal.reset();
-    fs::remove(empty, ec);
-  }
+  FolderJournal store(journals, existing);
+  WindowFront front(host);
+  const int status = runSession(host, front, store, std::move(setup));
+  store.flush();
   if (status != 0) host.showFailure();
   return status;
 }

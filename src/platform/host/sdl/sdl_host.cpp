@@ -26,7 +26,7 @@ SdlHost::~SdlHost() {
   // An animation under way is saved with what was shown, while SDL still
   // takes the saving thread's wake-up.
   if (const auto saved = capture_.stop(); saved && !saved->error.empty()) errorLine(saved->error);
-  sound_.stop();
+  sound_.close();
   window_.reset();
   if (!SdlWindow::gone()) SDL_Quit();  // see SdlWindow::Video
 }
@@ -84,7 +84,7 @@ void SdlHost::captured(const ScreenCapture::Outcome& outcome) {
 // the program had to say there as it failed is shown in a box as well.
 void SdlHost::showFailure() {
   if (message_.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return;
-  sound_.stop();
+  sound_.close();
   window_.reset();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
 }
@@ -119,6 +119,13 @@ void SdlHost::present(const Screen& screen) {
   if (const auto saved = capture_.saved()) captured(*saved);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (window_->present(screen, real_)) ++framesShown_;
+}
+
+void SdlHost::attached(const Screen& screen) {
+  shown_ = &screen;
+  if (!window_) return;
+  window_->exposed();
+  present(screen);
 }
 
 void SdlHost::noteInTitle(const std::string& note) {

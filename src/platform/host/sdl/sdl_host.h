@@ -39,16 +39,11 @@ class SdlHost final : public Host {
   void terminal(std::string_view text) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return clock_.startTimeOfDay(); }
-  // A machine starts and ends with its sound; the screen it showed goes
-  // with it.
-  int startAudio(AudioPull& pull) override {
-    shown_ = nullptr;
-    return sound_.start(pull, clock_);
-  }
-  void stopAudio() override {
-    shown_ = nullptr;
-    sound_.stop();
-  }
+  // A machine starts and ends with its sound; the device stays open.
+  int startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
+  void stopAudio() override { sound_.stop(); }
+  // A new machine's screen, drawn whole at once.
+  void attached(const Screen& screen) override;
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }
   void musicPlayed(std::int64_t at, std::string_view music) override;

@@ -3,6 +3,7 @@
 // second (SoundRest), and the next music string wakes it at once.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/host.h"
@@ -20,10 +21,14 @@ class SdlSound {
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  // Opens the device, pulling from `pull` by the host's clock: its rate, 0
-  // without one.
+  // Pulls from `pull` by the host's clock: the device's rate, 0 without
+  // one. The device opens once and stays open from machine to machine (an
+  // undo, a redo), which hand it over in a moment.
   int start(AudioPull& pull, const HostClock& clock);
+  // The machine is gone: the device plays silence, resting.
   void stop();
+  // The device closes, as the program ends.
+  void close();
   // At host time t: rests the device once the queue has been idle a while.
   void keep(std::int64_t t);
   // A music string starts at host time t.
@@ -32,8 +37,20 @@ class SdlSound {
   std::optional<std::int64_t> restAt() const;
 
  private:
+  // What the device pulls from: the machine of the moment, or silence.
+  class Handover final : public AudioPull {
+   public:
+    void to(AudioPull* pull);
+    void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override;
+    bool idle() const override;
+
+   private:
+    mutable std::mutex mutex_;
+    AudioPull* pull_ = nullptr;
+  };
+  Handover handover_;
   std::unique_ptr<SdlAudio> audio_;
-  AudioPull* pull_ = nullptr;
+  bool tried_ = false;
   SoundRest rest_;
 };
 

@@ -294,10 +294,11 @@ std::vector<std::string> WebHost::takeSavedShots() { return std::exchange(savedS
 
 void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size()), 0); }
 
-void WebHost::newSession() {
+void WebHost::attached(const Screen& screen) {
   shownOnce_ = false;
   taps_.clear();
   showSoundOff(false);
+  present(screen);
 }
 
 void WebHost::showSoundOff(bool off) { web_sound_off(off ? 1 : 0); }

@@ -49,9 +49,9 @@ class WebHost final : public Host {
   // A line for the page's status bar (an undo, a journal continued).
   void note(std::string_view text);
   // The program starts again (an undo, another tree) on a screen of its
-  // own: its first frame is drawn whole, its sound is on, and taps aimed at
-  // the screen before are dropped.
-  void newSession();
+  // own: drawn whole at once, its sound on, and taps aimed at the screen
+  // before dropped.
+  void attached(const Screen& screen) override;
   // The screenshots saved since the last call, by the names they were
   // offered under.
   std::vector<std::string> takeSavedShots();

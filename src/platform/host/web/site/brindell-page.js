@@ -450,6 +450,7 @@ var Module = (() => {
   const journal = { id: null, started: 0, text: '' };
   let journalSaving = false;
   let offered = [];  // what the program may go on from as it starts
+  let lastOffer = null;  // the last of them the program took
   const stamp = (ms) => {
     const d = new Date(ms);
     const two = (n) => String(n).padStart(2, '0');
@@ -495,12 +496,17 @@ var Module = (() => {
       const found = {};
       store.openCursor(null, 'prev').onsuccess = (event) => {
         const cursor = event.target.result;
-        if (cursor) found.value = cursor.value;
+        if (cursor) {
+          found.value = cursor.value;
+          found.key = cursor.primaryKey;
+        }
       };
       return found;
     }, JOURNALS);
     if (newest.value && typeof newest.value.text === 'string') {
-      offered.push({ kind: OFFERED, name: `your last tree (from ${new Date(newest.value.started).toLocaleString()})`, text: newest.value.text });
+      // Continued, it is the same tree: the same record, written again.
+      offered.push({ kind: OFFERED, name: `your last tree (from ${new Date(newest.value.started).toLocaleString()})`, text: newest.value.text,
+        id: newest.key, started: newest.value.started });
     }
   }
 
@@ -539,11 +545,14 @@ var Module = (() => {
     requestWaiting: () => keys.length > 0 && !!keys[0].kind,
     // The offered journals first, as the program starts; then the requests.
     nextRequest() {
-      if (offered.length) return offered.shift();
+      if (offered.length) return (lastOffer = offered.shift());
       return keys.length && keys[0].kind ? keys.shift() : null;
     },
     journalBegin(fresh) {
-      if (fresh || !journal.id) {
+      if (!fresh && !journal.id && lastOffer && lastOffer.id) {
+        journal.id = lastOffer.id;
+        journal.started = lastOffer.started;
+      } else if (fresh || !journal.id) {
         journal.started = Date.now();
         journal.id = `${String(journal.started).padStart(15, '0')}-${Math.random().toString(36).slice(2, 8)}`;
       }

@@ -1,8 +1,10 @@
 #pragma once
 // Key scripts: keys, waits and shots on a timeline, for the replay tool. A
 // session journal is a key script too: it gives the time of day the session
-// started at, each key at its moment ("at MS", with "gap 0"), and what each
-// file and folder operation found, so that it replays without the disk.
+// started at, each key at its moment ("at MS", with "gap 0"), what each
+// file and folder operation found, so that it replays without the disk, and
+// a check of the screen after each key that acted, so that a replay that
+// goes another way is caught where it does. This is the one grammar of both.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,12 +17,23 @@
 
 namespace brindell {
 
+// What a key that acted was, for undo: a thing done on its own, a step of
+// a cursor (which goes with the next thing done), or a piece of an outline
+// stroke (drawing keys typed in a row make one stroke).
+enum class KeyRole { Done, Move, Stroke };
+
 struct ScriptEvent {
-  enum class Kind { Key, Shot, End, Start, File } kind;
+  // End: where the script's time runs out. Check: the key before acted, and
+  // the screen then had this check. Ended: the program ended, with `status`.
+  enum class Kind { Key, Shot, End, Start, File, Check, Ended } kind;
   std::int64_t at;       // virtual microseconds from the start
-  std::string value;     // the key text, or the shot's file name
+  std::string value;     // the key text, the shot's file name, a Check's menu label
   double timeOfDay = 0;  // Start: seconds since midnight at time 0
   FileResult file{};     // File: what an operation found
+  std::uint32_t check = 0;
+  KeyRole role = KeyRole::Done;
+  int status = 0;  // Ended
+  int line = 0;    // where the script holds it, from 1
 };
 
 struct ScriptError {
@@ -63,6 +76,8 @@ class ScriptReader {
   bool moment();
   bool start(ScriptEvent& event);
   bool fileResult(ScriptEvent& event, FileResult::Op op);
+  bool checkLine(ScriptEvent& event);
+  bool ended(ScriptEvent& event);
   bool integer(std::string_view what, std::uintmax_t& value);
   bool text(std::string& out);  // a quoted text on the line, escapes and all
   bool anotherText();           // whether a quoted text follows on the line

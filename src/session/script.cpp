@@ -1,4 +1,4 @@
-#include "platform/host/common/script.h"
+#include "session/script.h"
 
 #include <array>
 #include <cctype>
@@ -45,7 +45,10 @@ bool ScriptReader::next(ScriptEvent& event) {
     } else if (!word(event, produced)) {
       return false;
     }
-    if (produced) return true;
+    if (produced) {
+      if (event.line == 0) event.line = line_;
+      return true;
+    }
   }
 }
 
@@ -93,6 +96,7 @@ bool ScriptReader::advance(std::int64_t micros) {
 
 void ScriptReader::press(ScriptEvent& event, std::string key) {
   event = {ScriptEvent::Kind::Key, now_, std::move(key)};
+  event.line = quotedLine_ ? quotedLine_ : line_;
 }
 
 bool ScriptReader::quoted(ScriptEvent& event, bool& produced) {
@@ -193,11 +197,20 @@ bool ScriptReader::word(ScriptEvent& event, bool& produced) {
     produced = true;
     return fileResult(event, op);
   }
+  if (word_ == "check") {
+    produced = true;
+    return checkLine(event);
+  }
+  if (word_ == "ended") {
+    produced = true;
+    return ended(event);
+  }
   if (word_ == "shot") {
     skipBlanks();
     if (!nextWord()) return false;
     if (word_.empty()) return fail("shot needs a file name");
     event = {ScriptEvent::Kind::Shot, now_, word_};
+    event.line = line_;
     produced = true;
     return true;
   }
@@ -233,6 +246,43 @@ bool ScriptReader::start(ScriptEvent& event) {
   const double seconds = std::strtod(word_.c_str(), &end);
   if (word_.empty() || *end || !(seconds >= 0 && seconds < 86400)) return fail("start needs a time of day in seconds");
   event = {ScriptEvent::Kind::Start, now_, {}, seconds, {}};
+  event.line = line_;
+  return true;
+}
+
+// "check HHHHHHHH ROLE" and, for a thing done, the label of its menu line
+// as a quoted text.
+bool ScriptReader::checkLine(ScriptEvent& event) {
+  const int line = line_;
+  skipBlanks();
+  if (!nextWord()) return false;
+  std::uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(word_.data(), word_.data() + word_.size(), value, 16);
+  if (word_.size() != 8 || ec != std::errc() || end != word_.data() + word_.size())
+    return fail("check needs eight hex digits");
+  skipBlanks();
+  if (!nextWord()) return false;
+  KeyRole role = KeyRole::Done;
+  if (word_ == "move") role = KeyRole::Move;
+  else if (word_ == "stroke") role = KeyRole::Stroke;
+  else if (word_ != "done") return fail("check needs what the key was: done, move or stroke");
+  std::string label;
+  if (anotherText() && !text(label)) return false;
+  event = {ScriptEvent::Kind::Check, now_, std::move(label)};
+  event.check = value;
+  event.role = role;
+  event.line = line;
+  return true;
+}
+
+bool ScriptReader::ended(ScriptEvent& event) {
+  const int line = line_;
+  std::uintmax_t status = 0;
+  if (!integer("ended", status)) return false;
+  if (status > 255) return fail("ended needs an exit status");
+  event = {ScriptEvent::Kind::Ended, now_, {}};
+  event.status = static_cast<int>(status);
+  event.line = line;
   return true;
 }
 
@@ -316,6 +366,7 @@ bool ScriptReader::fileResult(ScriptEvent& event, FileResult::Op op) {
       break;
   }
   event = {ScriptEvent::Kind::File, now_, {}, 0, std::move(r)};
+  event.line = line_;
   return true;
 }
 

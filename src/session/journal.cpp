@@ -1,0 +1,241 @@
+#include "session/journal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "version.h"
+
+namespace brindell {
+
+namespace {
+
+std::string opName(FileResult::Op op) {
+  switch (op) {
+    case FileResult::Op::Load: return "load";
+    case FileResult::Op::Save: return "save";
+    case FileResult::Op::List: return "list";
+    case FileResult::Op::Folder: return "folder";
+    case FileResult::Op::Free: return "free";
+  }
+  return {};
+}
+
+std::string_view roleName(KeyRole role) {
+  switch (role) {
+    case KeyRole::Done: return "done";
+    case KeyRole::Move: return "move";
+    case KeyRole::Stroke: return "stroke";
+  }
+  return {};
+}
+
+std::string hex8(std::uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+  return text;
+}
+
+}  // namespace
+
+std::string journalHeader() { return std::string(kJournalMark) + "2 brindell " + std::string(kVersion); }
+
+bool looksLikeJournal(std::string_view text) { return text.starts_with(kJournalMark); }
+
+bool Journal::ended() const {
+  return std::any_of(events.begin(), events.end(),
+                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Ended; });
+}
+
+bool Journal::holdsKeys() const {
+  return std::any_of(events.begin(), events.end(),
+                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Key; });
+}
+
+std::string JournalFault::text() const { return line > 0 ? "line " + std::to_string(line) + ": " + message : message; }
+
+JournalReader::JournalReader(std::string_view text) {
+  const std::string_view header = text.substr(0, text.find('\n'));
+  if (!header.starts_with(kJournalMark)) {
+    fault_ = JournalFault{0, "it does not begin as a journal does"};
+    return;
+  }
+  const std::string_view rest = header.substr(kJournalMark.size());
+  if (rest == "1") {
+    version_ = 1;
+  } else if (rest.starts_with("2 ")) {
+    program_ = std::string(rest.substr(2));
+  } else {
+    fault_ = JournalFault{1, "a journal of a version this program does not know"};
+    return;
+  }
+  // A crash or a full disk may leave the last line cut short: the journal
+  // goes on from the line before it.
+  if (!text.ends_with('\n')) {
+    text = text.substr(0, text.rfind('\n') + 1);
+    cut_ = true;
+  }
+  reader_.emplace(text);
+}
+
+bool JournalReader::next(ScriptEvent& e) {
+  if (!reader_ || fault_ || done_) return false;
+  if (!reader_->next(e)) {
+    if (const auto& error = reader_->error()) fault_ = JournalFault{error->line, error->message};
+    return false;
+  }
+  if (e.kind == ScriptEvent::Kind::Start) {
+    if (started_) {
+      fault_ = JournalFault{e.line, "a journal starts only once"};
+      return false;
+    }
+    started_ = true;
+  } else if (!started_) {
+    fault_ = JournalFault{e.line, "it does not say when the session started"};
+    return false;
+  }
+  if (e.kind == ScriptEvent::Kind::End) done_ = true;
+  return true;
+}
+
+std::optional<Journal> readJournal(std::string_view text, JournalFault& fault) {
+  JournalReader reader(text);
+  Journal journal;
+  for (ScriptEvent e; reader.next(e);) {
+    if (e.kind == ScriptEvent::Kind::Start) journal.startTimeOfDay = e.timeOfDay;
+    journal.events.push_back(std::move(e));
+  }
+  if (reader.fault()) {
+    fault = *reader.fault();
+    return std::nullopt;
+  }
+  journal.version = reader.version();
+  journal.program = reader.program();
+  journal.cut = reader.cut();
+  return journal;
+}
+
+Journal freshJournal(double startTimeOfDay) {
+  Journal journal;
+  journal.startTimeOfDay = startTimeOfDay;
+  ScriptEvent start{ScriptEvent::Kind::Start, 0, {}};
+  start.timeOfDay = startTimeOfDay;
+  journal.events = {start, ScriptEvent{ScriptEvent::Kind::End, 0, {}}};
+  return journal;
+}
+
+// Eight bytes at a time, mixed as a good hash does, so that a check costs a
+// few hundredths of a millisecond and any change of a pixel shows.
+std::uint32_t screenCheck(const Screen& screen) {
+  const std::span<const std::uint8_t> px = screen.pixels();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= px.size(); i += 8) {
+    std::uint64_t w = 0;
+    for (std::size_t b = 0; b < 8; ++b) w |= static_cast<std::uint64_t>(px[i + b]) << (8 * b);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  for (; i < px.size(); ++i) h = (h ^ px[i]) * 0x100000001B3ull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::string scriptQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A key as the script language writes it: a printable character quoted, a
+// key with a name in angle brackets, anything else by its codes.
+std::string keyToken(std::string_view key) {
+  if (const auto name = keyName(key)) return "<" + std::string(*name) + ">";
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && static_cast<unsigned char>(key[0]) < 127)
+    return scriptQuoted(key);
+  if (key.size() == 2 && key[0] == '\0') return "<code " + std::to_string(static_cast<unsigned char>(key[1])) + ">";
+  if (key.size() == 1) return "<char " + std::to_string(static_cast<unsigned char>(key[0])) + ">";
+  return {};
+}
+
+std::string fileLine(const FileResult& r) {
+  std::string line = opName(r.op) + " " + std::to_string(r.error);
+  switch (r.op) {
+    case FileResult::Op::Load: {
+      if (r.error != 0) break;
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += " ";
+      for (unsigned char b : r.payload) {
+        line += kHex[b >> 4];
+        line += kHex[b & 15];
+      }
+      if (r.payload.empty()) line += "-";
+      break;
+    }
+    case FileResult::Op::Save: break;
+    case FileResult::Op::List:
+      line += " " + std::to_string(r.freeBytes) + " " + scriptQuoted(r.folder);
+      for (const ListedEntry& e : r.entries) line += " " + scriptQuoted(e.folder ? e.name + "/" : e.name);
+      break;
+    case FileResult::Op::Folder:
+      if (r.error == 0) line += " " + scriptQuoted(r.folder);
+      break;
+    case FileResult::Op::Free:
+      if (r.error == 0) line += " " + std::to_string(r.freeBytes);
+      break;
+  }
+  return line;
+}
+
+std::string atLine(std::int64_t at) {
+  std::string line = "at " + std::to_string(at / 1000);
+  if (at % 1000 != 0) {
+    char micros[8];
+    std::snprintf(micros, sizeof micros, ".%03d", static_cast<int>(at % 1000));
+    line += micros;
+  }
+  return line;
+}
+
+std::vector<std::string> JournalLines::header() { return {journalHeader(), "gap 0"}; }
+
+void JournalLines::add(const ScriptEvent& e, std::vector<std::string>& out) {
+  if (e.at != last_) {
+    last_ = e.at;
+    out.push_back(atLine(e.at));
+  }
+  switch (e.kind) {
+    case ScriptEvent::Kind::Start: {
+      char text[48];
+      std::snprintf(text, sizeof text, "start %.6f", e.timeOfDay);
+      out.emplace_back(text);
+      break;
+    }
+    case ScriptEvent::Kind::Key:
+      if (std::string token = keyToken(e.value); !token.empty()) out.push_back(std::move(token));
+      break;
+    case ScriptEvent::Kind::File: out.push_back(fileLine(e.file)); break;
+    case ScriptEvent::Kind::Shot: out.push_back("shot " + e.value); break;
+    case ScriptEvent::Kind::Check: {
+      std::string line = "check " + hex8(e.check) + " " + std::string(roleName(e.role));
+      if (!e.value.empty()) line += " " + scriptQuoted(e.value);
+      out.push_back(std::move(line));
+      break;
+    }
+    case ScriptEvent::Kind::Ended: out.push_back("ended " + std::to_string(e.status)); break;
+    case ScriptEvent::Kind::End: break;
+  }
+}
+
+std::vector<std::string> JournalLines::of(const Journal& journal) {
+  std::vector<std::string> out = header();
+  JournalLines lines;
+  for (const ScriptEvent& e : journal.events) lines.add(e, out);
+  return out;
+}
+
+}  // namespace brindell

@@ -1,0 +1,183 @@
+#include "session/player.h"
+
+#include <algorithm>
+
+#include "platform/program_end.h"
+#include "platform/screen.h"
+#include "session/journal.h"
+
+namespace brindell {
+
+// The sound device's pull, silent while an unseen journal replays and then
+// on the emulated clock: the device's moments are the live host's.
+class JournalPlayer::ShiftedPull final : public AudioPull {
+ public:
+  ShiftedPull(AudioPull& inner, const JournalPlayer& player) : inner_(inner), player_(player) {}
+  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
+    if (!live_.load()) {
+      std::fill(out, out + std::max(frames, 0), 0.0f);
+      return;
+    }
+    inner_.render(out, frames, sampleRate, hostAt - player_.offset_.load());
+  }
+  bool idle() const override { return !live_.load() || inner_.idle(); }
+  void goLive() { live_ = true; }
+
+ private:
+  AudioPull& inner_;
+  const JournalPlayer& player_;
+  std::atomic<bool> live_{false};
+};
+
+JournalPlayer::JournalPlayer(Host& host, Mode mode, Source source, double startTimeOfDay)
+    : HostRelay(host), mode_(mode), source_(std::move(source)), startTimeOfDay_(startTimeOfDay) {}
+
+JournalPlayer::~JournalPlayer() = default;
+
+const ScriptEvent* JournalPlayer::front() {
+  while (ahead_.empty() && source_) {
+    ScriptEvent e;
+    if (!source_(e)) {
+      source_ = nullptr;
+      break;
+    }
+    // The start was taken before the run; the end is where the time runs out.
+    if (e.kind == ScriptEvent::Kind::Start) continue;
+    if (e.kind == ScriptEvent::Kind::End) {
+      end_ = e.at;
+      source_ = nullptr;
+      break;
+    }
+    ahead_.push_back(std::move(e));
+  }
+  return ahead_.empty() ? nullptr : &ahead_.front();
+}
+
+std::int64_t JournalPlayer::now() {
+  if (mode_ == Mode::Seen) return inner().now();
+  return replaying_ ? virtual_ : inner().now() - offset_.load();
+}
+
+std::int64_t JournalPlayer::frameMicros() { return unseen() ? 0 : inner().frameMicros(); }
+
+void JournalPlayer::waitUntil(std::int64_t t) {
+  if (replaying_)
+    if (const ScriptEvent* next = front()) t = std::min(t, std::max(next->at, virtual_));
+  if (mode_ == Mode::Seen) return inner().waitUntil(t);
+  if (replaying_) {
+    virtual_ = std::max(virtual_, t);
+    return;
+  }
+  inner().waitUntil(t + offset_.load());
+}
+
+// Everything the journal holds up to t, in its order. A file result is
+// taken by the program's own call for it, and a key behind one waits for
+// that call; a result or an end the program has passed by means the run has
+// gone another way.
+void JournalPlayer::play(std::int64_t t, KeySink& keys) {
+  while (const ScriptEvent* e = front()) {
+    if (e->at > t) return;
+    lastLine_ = e->line;
+    switch (e->kind) {
+      case ScriptEvent::Kind::File:
+      case ScriptEvent::Kind::Ended:
+        if (e->at < t) throw JournalMismatch(e->line);
+        return;
+      case ScriptEvent::Kind::Check:
+        if (!screen_ || screenCheck(*screen_) != e->check) throw JournalMismatch(e->line);
+        break;
+      case ScriptEvent::Kind::Shot:
+        if (shot_) shot_(*e);
+        break;
+      case ScriptEvent::Kind::Key: {
+        const std::string key = e->value;
+        ahead_.pop_front();
+        keys.keyPressed(key);
+        continue;
+      }
+      default: break;
+    }
+    ahead_.pop_front();
+  }
+}
+
+void JournalPlayer::pollInput(std::int64_t t, KeySink& keys) {
+  lastMeeting_ = t;
+  if (replaying_) {
+    if (mode_ == Mode::Unseen) virtual_ = std::max(virtual_, t);
+    play(t, keys);
+    if (!front() && end_ && t >= *end_) goLive(t);
+  }
+  if (mode_ == Mode::Unseen && replaying_) return;
+  if (!replaying_ && live_) live_->meeting(t, screen_);
+  try {
+    HostRelay::pollInput(mode_ == Mode::Unseen ? t + offset_.load() : t, keys);
+  } catch (const ProgramEnd&) {
+    closed_ = true;
+    throw;
+  }
+}
+
+void JournalPlayer::goLive(std::int64_t t) {
+  const bool wasUnseen = mode_ == Mode::Unseen;
+  replaying_ = false;
+  if (wasUnseen) {
+    offset_ = inner().now() - t;
+    if (pull_) pull_->goLive();
+    if (screen_) inner().attached(*screen_);
+  }
+  if (live_) live_->live(t, screen_);
+}
+
+void JournalPlayer::present(const Screen& screen) {
+  screen_ = &screen;
+  if (!unseen()) HostRelay::present(screen);
+}
+
+int JournalPlayer::startAudio(AudioPull& pull) {
+  if (mode_ == Mode::Seen) return HostRelay::startAudio(pull);
+  pull_ = std::make_unique<ShiftedPull>(pull, *this);
+  if (!replaying_) pull_->goLive();
+  return HostRelay::startAudio(*pull_);
+}
+
+void JournalPlayer::musicPlayed(std::int64_t at, std::string_view music) {
+  if (unseen()) return;
+  if (!replaying_ && live_) live_->sounded();
+  HostRelay::musicPlayed(at, music);
+}
+
+void JournalPlayer::toneStarted(std::int64_t at, int hz, std::int64_t duration) {
+  if (!unseen()) HostRelay::toneStarted(at, hz, duration);
+}
+
+void JournalPlayer::key(std::int64_t at, std::string_view key) {
+  if (!replaying_ && live_) live_->key(at, key, screen_);
+}
+
+void JournalPlayer::file(std::int64_t at, const FileResult& result) {
+  if (!replaying_ && live_) live_->file(at, result);
+}
+
+// A seen replay never asks the disk, even past the journal's end.
+std::optional<FileResult> JournalPlayer::recorded(FileResult::Op op) {
+  if (mode_ == Mode::Unseen && !replaying_) return std::nullopt;
+  const ScriptEvent* e = front();
+  if (!e && end_) {
+    // The journal ends before the result it should hold: cut there.
+    if (mode_ == Mode::Seen) throw ReplayEnded{};
+    goLive(std::max(lastMeeting_, *end_));
+    return std::nullopt;
+  }
+  if (!e || e->kind != ScriptEvent::Kind::File || e->file.op != op) {
+    // The line the run left the journal at: the next thing it holds.
+    throw JournalMismatch(e ? e->line : lastLine_ + 1);
+  }
+  FileResult r = std::move(ahead_.front().file);
+  lastLine_ = e->line;
+  ahead_.pop_front();
+  return r;
+}
+
+}  // namespace brindell

@@ -1,0 +1,272 @@
+#include "session/session.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/brindell.h"
+#include "platform/host/common/screen_text.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "session/history.h"
+#include "session/player.h"
+
+namespace brindell {
+
+namespace {
+
+// Thrown out of the program's run to start it again from another journal.
+struct RewindTo {
+  Rewind rewind;
+  std::string opened;  // a journal the person opened, not this tree's own
+};
+
+// What a key is, read off the screen it came to: a choice of the menu shown
+// is a thing done; a digit the menu does not name moves a cursor, or, in
+// the outline editor while it draws, is a piece of a stroke.
+KeyRole roleOf(const Screen& screen, std::string_view key, std::string& label) {
+  label.clear();
+  if (key.size() != 1) return KeyRole::Done;
+  if (auto named = menuLabel(screen, upperCase(key))) {
+    label = *named;
+    return KeyRole::Done;
+  }
+  if (key[0] < '0' || key[0] > '9') return KeyRole::Done;
+  const auto draw = menuLabel(screen, "D");
+  return draw && draw->starts_with("Draw mode off") ? KeyRole::Stroke : KeyRole::Move;
+}
+
+// The live part of a session: every input written into the tree's journal
+// as it comes, with a check of the screen after each key that acted; and
+// what the person asks of the session, at each meeting.
+class Recorder final : public LiveInputs {
+ public:
+  Recorder(Journal journal, JournalStore& store, SessionFront& front, SessionHistory& history, Host& host, bool newTree,
+           std::string note)
+      : journal_(std::move(journal)),
+        store_(store),
+        front_(front),
+        history_(history),
+        host_(host),
+        newTree_(newTree),
+        note_(std::move(note)) {
+    std::erase_if(journal_.events, [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::End; });
+  }
+
+  // The session so far, up to the moment it reached.
+  Journal snapshot() const {
+    Journal j = journal_;
+    j.events.push_back(ScriptEvent{ScriptEvent::Kind::End, std::max(reached_, j.end()), {}});
+    return j;
+  }
+
+  void live(std::int64_t t, const Screen*) override {
+    reached_ = t;
+    // Only now is the tree's journal replaced: one that does not replay
+    // leaves what was kept as it was.
+    std::vector<std::string> lines = JournalLines::header();
+    lines_ = {};
+    for (ScriptEvent& e : journal_.events) {
+      lines_.add(e, lines);
+      e.line = static_cast<int>(lines.size());
+    }
+    lineCount_ = lines.size();
+    store_.replace(std::move(lines), newTree_);
+    if (!note_.empty()) front_.note(std::exchange(note_, {}));
+  }
+
+  void key(std::int64_t at, std::string_view key, const Screen* screen) override {
+    const std::uint32_t check = screen ? screenCheck(*screen) : 0;
+    settle(at, check);
+    ScriptEvent e{ScriptEvent::Kind::Key, at, std::string(key)};
+    add(std::move(e));
+    pending_ = true;
+    checkAtKey_ = check;
+    sounded_ = false;
+    role_ = screen ? roleOf(*screen, key, label_) : KeyRole::Done;
+  }
+
+  void file(std::int64_t at, const FileResult& result) override {
+    ScriptEvent e{ScriptEvent::Kind::File, at, {}};
+    e.file = result;
+    add(std::move(e));
+  }
+
+  void sounded() override { sounded_ = true; }
+
+  void meeting(std::int64_t t, const Screen* screen) override {
+    reached_ = t;
+    for (std::string& name : front_.takeSavedShots()) add(ScriptEvent{ScriptEvent::Kind::Shot, t, std::move(name)});
+    if (auto fault = store_.takeFault()) {
+      host_.errorLine("brindell: " + *fault);
+      front_.note("not kept on disk: " + *fault);
+    }
+    while (auto asked = front_.request(t)) answer(*asked, t, screen);
+  }
+
+  // The host closed the session at its last meeting.
+  void closed(std::int64_t t, const Screen* screen) {
+    if (screen) settle(t, screenCheck(*screen));
+    add(ScriptEvent{ScriptEvent::Kind::End, t, {}});
+  }
+  // The program ended of itself.
+  void ended(std::int64_t at, int status) {
+    ScriptEvent e{ScriptEvent::Kind::Ended, at, {}};
+    e.status = status;
+    add(std::move(e));
+  }
+
+ private:
+  // The key before acted if the screen is not what it was as the key came,
+  // or a sound has played since: then the journal says so, with the check.
+  void settle(std::int64_t at, std::uint32_t check) {
+    if (!pending_) return;
+    pending_ = false;
+    if (check == checkAtKey_ && !sounded_) return;
+    ScriptEvent e{ScriptEvent::Kind::Check, at, label_};
+    e.check = check;
+    e.role = role_;
+    add(std::move(e));
+  }
+
+  void add(ScriptEvent e) {
+    std::vector<std::string> lines;
+    lines_.add(e, lines);
+    lineCount_ += lines.size();
+    e.line = static_cast<int>(lineCount_);
+    store_.append(std::move(lines));
+    if (e.kind != ScriptEvent::Kind::End) journal_.events.push_back(std::move(e));
+  }
+
+  void answer(const SessionRequest& asked, std::int64_t t, const Screen* screen) {
+    switch (asked.kind) {
+      case SessionRequest::Kind::Undo:
+      case SessionRequest::Kind::Redo: {
+        if (screen) settle(t, screenCheck(*screen));
+        auto [rewind, none] =
+            asked.kind == SessionRequest::Kind::Undo ? history_.undo(journal_, t) : history_.redo(journal_);
+        if (rewind) throw RewindTo{std::move(*rewind), {}};
+        front_.note(none);
+        return;
+      }
+      case SessionRequest::Kind::NewTree:
+        throw RewindTo{Rewind{freshJournal(front_.timeOfDayNow()), "A new tree", true}, {}};
+      case SessionRequest::Kind::Open: {
+        std::string why;
+        auto opened = journalToContinue(asked.text, why);
+        if (!opened) {
+          front_.note(asked.name + " is not a journal of a tree (" + why + "): nothing was opened");
+          return;
+        }
+        throw RewindTo{Rewind{std::move(*opened), "Continuing " + asked.name, true}, asked.name};
+      }
+    }
+  }
+
+  Journal journal_;
+  JournalStore& store_;
+  SessionFront& front_;
+  SessionHistory& history_;
+  Host& host_;
+  bool newTree_;
+  std::string note_;
+  JournalLines lines_;
+  std::size_t lineCount_ = 0;
+  std::int64_t reached_ = 0;
+  bool pending_ = false;  // the last key, not yet judged
+  std::uint32_t checkAtKey_ = 0;
+  bool sounded_ = false;
+  KeyRole role_ = KeyRole::Done;
+  std::string label_;
+};
+
+// A journal whose program ended within it, from a program that did not say
+// so (an older one): it goes on from before its last Q, or its last key.
+std::optional<Journal> beforeLastQuit(Journal journal) {
+  auto& events = journal.events;
+  auto key = std::find_if(events.rbegin(), events.rend(), [](const ScriptEvent& e) {
+    return e.kind == ScriptEvent::Kind::Key && (e.value == "q" || e.value == "Q");
+  });
+  if (key == events.rend())
+    key = std::find_if(events.rbegin(), events.rend(),
+                       [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Key; });
+  if (key == events.rend()) return std::nullopt;
+  const std::int64_t at = key->at;
+  events.erase(std::prev(key.base()), events.end());
+  events.push_back(ScriptEvent{ScriptEvent::Kind::End, at, {}});
+  return journal;
+}
+
+}  // namespace
+
+std::optional<Journal> journalToContinue(std::string_view text, std::string& why) {
+  JournalFault fault;
+  auto journal = readJournal(text, fault);
+  if (!journal) {
+    why = fault.text();
+    return std::nullopt;
+  }
+  return beforeTheEnd(std::move(*journal));
+}
+
+int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetup setup) {
+  SessionHistory history;
+  Journal journal = std::move(setup.journal);
+  bool newTree = setup.newTree;
+  std::string note = std::move(setup.note);
+  if (journal.cut) note += (note.empty() ? "" : "; ") + std::string("its last line was cut short and is left out");
+  // While an opened journal replays: the tree it would replace, to go back
+  // to should it not replay here.
+  std::optional<Journal> before;
+  std::string opened;
+  for (;;) {
+    Recorder recorder(journal, store, front, history, host, newTree, note);
+    std::size_t next = 0;
+    JournalPlayer player(
+        host, JournalPlayer::Mode::Unseen,
+        [&journal, &next](ScriptEvent& e) {
+          if (next >= journal.events.size()) return false;
+          e = journal.events[next++];
+          return true;
+        },
+        journal.startTimeOfDay);
+    player.liveTo(&recorder);
+    try {
+      Machine machine(player, setup.folder);
+      machine.setInputs(&player);
+      const int status = brindellMain(machine, setup.data);
+      if (player.replaying() && status == 0) {
+        // The program ended within the journal: it goes on from before.
+        auto again = beforeLastQuit(journal);
+        if (!again) return status;
+        journal = std::move(*again);
+        note = "continued from before its end";
+        continue;
+      }
+      if (player.closedByHost()) recorder.closed(player.lastMeeting(), &machine.screen());
+      else recorder.ended(machine.elapsed(), status);
+      return status;
+    } catch (RewindTo& to) {
+      before.reset();
+      if (!to.opened.empty()) before = recorder.snapshot();
+      opened = to.opened;
+      if (to.rewind.newTree) history = {};
+      journal = std::move(to.rewind.journal);
+      note = std::move(to.rewind.note);
+      newTree = to.rewind.newTree;
+    } catch (const JournalMismatch& mismatch) {
+      if (before) {
+        note = opened + " does not replay (" + std::string(mismatch.what()) + "): your tree is as it was";
+        journal = std::move(*before);
+        before.reset();
+        newTree = false;
+      } else {
+        note = std::string("could not continue: ") + mismatch.what();
+        journal = freshJournal(front.timeOfDayNow());
+        newTree = true;
+        history = {};
+      }
+    }
+  }
+}
+
+}  // namespace brindell

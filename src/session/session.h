@@ -1,0 +1,53 @@
+#pragma once
+// The one session loop the window and the page both run: a machine on the
+// journal player, the live part recorded into the tree's journal as it
+// comes, and undo, redo, a new tree or an opened journal as a new machine
+// from another journal, shown whole at once.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "session/journal.h"
+#include "session/journal_store.h"
+
+namespace brindell {
+
+struct SessionRequest {
+  enum class Kind { Undo, Redo, NewTree, Open } kind;
+  std::string name;  // Open: the journal's name
+  std::string text;  // Open: its text
+};
+
+// What a host adds to a session.
+class SessionFront {
+ public:
+  virtual ~SessionFront() = default;
+  // What the person asks of the session, looked at every live meeting (t).
+  virtual std::optional<SessionRequest> request(std::int64_t t) = 0;
+  // A line for the person (the window's title, the page's status line).
+  virtual void note(const std::string& text) = 0;
+  // The screenshots saved since the last call, by name.
+  virtual std::vector<std::string> takeSavedShots() = 0;
+  // Seconds since midnight now, for a new tree's start.
+  virtual double timeOfDayNow() = 0;
+};
+
+struct SessionSetup {
+  std::filesystem::path folder;  // the program's current folder
+  std::filesystem::path data;    // the data file's folder
+  Journal journal;               // what to go on from (a fresh one for a new tree)
+  bool newTree = true;           // false: the store holds this journal already
+  std::string note;              // said as the session goes live
+};
+
+// Runs the program until it ends; its exit status.
+int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetup setup);
+
+// A person's journal read for a continue, cut where it ended; nullopt and
+// `why` when it will not do.
+std::optional<Journal> journalToContinue(std::string_view text, std::string& why);
+
+}  // namespace brindell
