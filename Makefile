@@ -55,8 +55,8 @@ test-sanitize: deps
 # what a run finds is left in $(FUZZ_BUILD)/ as crash-* or timeout-* files.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDELL_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_data_file fuzz_layout_file fuzz_music fuzz_script
-	@failed=0; for t in data_file layout_file music script; do \
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_data_file fuzz_layout_file fuzz_music fuzz_script fuzz_journal
+	@failed=0; for t in data_file layout_file music script journal; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t && cp -n tests/fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
 	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
 	  (cd $(FUZZ_BUILD) && ./fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -131,12 +132,16 @@ std::uint32_t screenCheck(const Screen& screen) {
   const std::span<const std::uint8_t> px = screen.pixels();
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
   std::size_t i = 0;
-  for (; i + 8 <= px.size(); i += 8) {
-    std::uint64_t w = 0;
-    for (std::size_t b = 0; b < 8; ++b) w |= static_cast<std::uint64_t>(px[i + b]) << (8 * b);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
+  // Four lanes, so that the multiplications overlap.
+  std::uint64_t lane[4] = {h, h + 1, h + 2, h + 3};
+  for (; i + 32 <= px.size(); i += 32)
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, px.data() + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * 0xFF51AFD7ED558CCDull;
+      lane[k] ^= lane[k] >> 29;
+    }
+  for (const std::uint64_t l : lane) h = (h ^ l) * 0xFF51AFD7ED558CCDull;
   for (; i < px.size(); ++i) h = (h ^ px[i]) * 0x100000001B3ull;
   h ^= h >> 29;
   return static_cast<std::uint32_t>(h ^ (h >> 32));

@@ -467,7 +467,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   const journal = path.join(work, 'downloaded.journal');
   await download.saveAs(journal);
   const text = readFileSync(journal, 'utf8');
-  assert.ok(text.startsWith('# brindell journal 1\n'), text.slice(0, 80));
+  assert.ok(text.startsWith('# brindell journal 2 brindell '), text.slice(0, 80));
   // The native replay of the page's journal comes to the page's picture.
   const run = spawnSync(replayTool, ['--dir', work, '--after', '0', '--shot', 'downloaded.png', 'downloaded.journal'],
     { cwd: work, timeout: 120_000 });
@@ -476,9 +476,9 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
 
   // What is not a journal is refused whole: the tree stays as it is.
   const open = (name, buffer) => page.setInputFiles('#open-tree', { name, mimeType: 'text/plain', buffer });
-  const cut = Buffer.from(text.slice(0, text.length - 3));
+  const damaged = Buffer.from(`${text}load 0 xyz\n`);
   for (const [name, bytes, why] of [['picture.journal', readFileSync(path.join(top, 'docs/web-page.png')), /does not begin/],
-    ['cut.journal', cut, /cut short/]]) {
+    ['damaged.journal', damaged, /load needs the bytes/]]) {
     await open(name, bytes);
     await waitForStatus(page, new RegExp(`^${name.replace('.', '\\.')} is not a journal of a tree`));
     assert.match(await status(page), why);
