@@ -31,7 +31,7 @@ double replaySeconds(const fs::path& dir, const Journal& journal) {
   MemoryJournal store;
   ScriptedFront front;
   const auto start = std::chrono::steady_clock::now();
-  runUntilStopped(none, front, store, {dir, dir, journal, false, {}});
+  runUntilStopped(none, front, store, {dir, theProgram(), journal, false, {}});
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       live.pressAt(live.lastKeyTime() + 300'000, std::string(1, cycle[i % 20]));
     MemoryJournal store;
     ScriptedFront front;
-    runUntilStopped(live, front, store, {dir, dir, freshJournal(12 * 3600.0), true, {}});
+    runUntilStopped(live, front, store, {dir, theProgram(), freshJournal(12 * 3600.0), true, {}});
     JournalFault fault;
     const auto journal = readJournal(store.text(), fault);
     if (!journal) {

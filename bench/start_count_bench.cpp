@@ -61,11 +61,7 @@ int main(int argc, char** argv) {
 #if BENCH_SESSION
   // A fresh session, as the window's main starts one, with no journal file.
   const Journal fresh = freshJournal(sdl.startTimeOfDay());
-  std::size_t next = 0;
-  JournalPlayer session(
-      host, JournalPlayer::Mode::Unseen,
-      [&](ScriptEvent& e) { return next < fresh.events.size() && (e = fresh.events[next++], true); },
-      fresh.startTimeOfDay);
+  JournalPlayer session(host, JournalPlayer::Mode::Unseen, JournalPlayer::play(fresh.events), fresh.startTimeOfDay);
   Machine m(session, here);
   m.setInputs(&session);
 #else

@@ -71,22 +71,27 @@ std::optional<StepStart> lastStep(const std::vector<ScriptEvent>& events) {
   return StepStart{keys[u].event, describe(events[keys[doing].event], keys[doing])};
 }
 
-Journal beforeTheEnd(Journal journal) {
-  if (!journal.ended()) return journal;
+std::optional<Journal> beforeTheQuit(Journal journal) {
   auto& events = journal.events;
   const std::vector<KeyAt> keys = keysOf(events);
+  if (keys.empty()) return std::nullopt;
+  // The Q of a menu's "(Q) Quit" line; from a program that did not say
+  // what its keys were, the last Q; else the last key.
   auto quit = std::find_if(keys.rbegin(), keys.rend(), [](const KeyAt& k) { return k.acted && k.label == "Quit"; });
-  std::size_t cut = quit != keys.rend() ? quit->event : keys.empty() ? events.size() : keys.back().event;
-  if (cut == events.size()) {
-    std::erase_if(events, [](const ScriptEvent& e) {
-      return e.kind == ScriptEvent::Kind::Ended || e.kind == ScriptEvent::Kind::End;
-    });
-    events.push_back(endAt(events.empty() ? 0 : events.back().at));
-    return journal;
-  }
+  if (quit == keys.rend())
+    quit = std::find_if(keys.rbegin(), keys.rend(),
+                        [&](const KeyAt& k) { return upperCase(events[k.event].value) == "Q"; });
+  const std::size_t cut = quit != keys.rend() ? quit->event : keys.back().event;
   const std::int64_t at = events[cut].at;
   events.resize(cut);
   events.push_back(endAt(at));
+  return journal;
+}
+
+Journal beforeTheEnd(Journal journal) {
+  if (!journal.ended()) return journal;
+  if (auto cut = beforeTheQuit(journal)) return std::move(*cut);
+  std::erase_if(journal.events, [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Ended; });
   return journal;
 }
 

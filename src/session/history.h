@@ -34,6 +34,8 @@ std::optional<StepStart> lastStep(const std::vector<ScriptEvent>& events);
 // A journal whose program ended (Q, then the closing screen) goes on from
 // the moment before the quitting key; any other is as it is.
 Journal beforeTheEnd(Journal journal);
+// The journal cut at the moment before its quitting key; none without keys.
+std::optional<Journal> beforeTheQuit(Journal journal);
 
 class SessionHistory {
  public:

@@ -40,18 +40,15 @@ std::string hex8(std::uint32_t value) {
 
 }  // namespace
 
-std::string journalHeader() { return std::string(kJournalMark) + "2 brindell " + std::string(kVersion); }
+std::string journalHeader() {
+  return std::string(kJournalMark) + std::to_string(kJournalVersion) + " brindell " + std::string(kVersion);
+}
 
 bool looksLikeJournal(std::string_view text) { return text.starts_with(kJournalMark); }
 
 bool Journal::ended() const {
   return std::any_of(events.begin(), events.end(),
                      [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Ended; });
-}
-
-bool Journal::holdsKeys() const {
-  return std::any_of(events.begin(), events.end(),
-                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Key; });
 }
 
 std::string JournalFault::text() const { return line > 0 ? "line " + std::to_string(line) + ": " + message : message; }
@@ -62,12 +59,9 @@ JournalReader::JournalReader(std::string_view text) {
     fault_ = JournalFault{0, "it does not begin as a journal does"};
     return;
   }
+  // Version 1 named no program; version 2 names the one that wrote it.
   const std::string_view rest = header.substr(kJournalMark.size());
-  if (rest == "1") {
-    version_ = 1;
-  } else if (rest.starts_with("2 ")) {
-    program_ = std::string(rest.substr(2));
-  } else {
+  if (rest != "1" && !rest.starts_with(std::to_string(kJournalVersion) + " ")) {
     fault_ = JournalFault{1, "a journal of a version this program does not know"};
     return;
   }
@@ -111,8 +105,6 @@ std::optional<Journal> readJournal(std::string_view text, JournalFault& fault) {
     fault = *reader.fault();
     return std::nullopt;
   }
-  journal.version = reader.version();
-  journal.program = reader.program();
   journal.cut = reader.cut();
   return journal;
 }

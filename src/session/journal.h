@@ -25,8 +25,6 @@ std::string journalHeader();
 bool looksLikeJournal(std::string_view text);
 
 struct Journal {
-  int version = kJournalVersion;
-  std::string program;  // who wrote it, as its header says
   double startTimeOfDay = 12 * 3600.0;
   // Start, keys, checks, file results, shots, Ended; the last event, End,
   // marks the moment the session reached.
@@ -36,7 +34,6 @@ struct Journal {
 
   std::int64_t end() const { return events.empty() ? 0 : events.back().at; }
   bool ended() const;
-  bool holdsKeys() const;
 };
 
 struct JournalFault {
@@ -54,15 +51,11 @@ class JournalReader {
   // The next event; false after the last (End) or at a fault.
   bool next(ScriptEvent& event);
   const std::optional<JournalFault>& fault() const { return fault_; }
-  int version() const { return version_; }
-  const std::string& program() const { return program_; }
   bool cut() const { return cut_; }
 
  private:
   std::optional<ScriptReader> reader_;
   std::optional<JournalFault> fault_;
-  int version_ = kJournalVersion;
-  std::string program_;
   bool cut_ = false;
   bool started_ = false;
   bool done_ = false;

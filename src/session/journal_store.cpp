@@ -117,11 +117,6 @@ std::optional<std::string> FolderJournal::takeFault() {
   return fault_;
 }
 
-std::string FolderJournal::name() const {
-  std::lock_guard lock(mutex_);
-  return path_.empty() ? std::string() : path_.filename().string();
-}
-
 fs::path FolderJournal::path() const {
   std::lock_guard lock(mutex_);
   return path_;

@@ -27,8 +27,6 @@ class JournalStore {
   virtual void append(std::vector<std::string> lines) = 0;
   // A failure to keep the journal, said once; none while all is well.
   virtual std::optional<std::string> takeFault() = 0;
-  // Where the journal is, for messages; empty when it has no name.
-  virtual std::string name() const { return {}; }
 };
 
 // The folder journals go to: $XDG_STATE_HOME/brindell, else
@@ -52,7 +50,6 @@ class FolderJournal final : public JournalStore {
   void replace(std::vector<std::string> lines, bool newTree) override;
   void append(std::vector<std::string> lines) override;
   std::optional<std::string> takeFault() override;
-  std::string name() const override;
   // Waits until everything handed over is on the disk (or has failed).
   void flush();
   std::filesystem::path path() const;

@@ -34,6 +34,14 @@ JournalPlayer::JournalPlayer(Host& host, Mode mode, Source source, double startT
 
 JournalPlayer::~JournalPlayer() = default;
 
+JournalPlayer::Source JournalPlayer::play(const std::vector<ScriptEvent>& events) {
+  return [&events, next = std::size_t{0}](ScriptEvent& e) mutable {
+    if (next >= events.size()) return false;
+    e = events[next++];
+    return true;
+  };
+}
+
 const ScriptEvent* JournalPlayer::front() {
   while (ahead_.empty() && source_) {
     ScriptEvent e;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/host_relay.h"
 #include "platform/inputs.h"
@@ -52,6 +53,8 @@ class JournalPlayer final : public HostRelay, public Inputs {
   using Source = std::function<bool(ScriptEvent&)>;
 
   JournalPlayer(Host& host, Mode mode, Source source, double startTimeOfDay);
+  // The events of a journal in memory, which must outlive the player.
+  static Source play(const std::vector<ScriptEvent>& events);
   ~JournalPlayer() override;
 
   void liveTo(LiveInputs* live) { live_ = live; }
@@ -61,8 +64,6 @@ class JournalPlayer final : public HostRelay, public Inputs {
   bool closedByHost() const { return closed_; }
   // The emulated moment of the last meeting.
   std::int64_t lastMeeting() const { return lastMeeting_; }
-  // Where the journal's time ran out (once it has been read to its end).
-  std::optional<std::int64_t> end() const { return end_; }
 
   // Host
   std::int64_t now() override;

@@ -1,9 +1,7 @@
 #include "session/session.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "app/brindell.h"
 #include "platform/host/common/screen_text.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -179,23 +177,6 @@ class Recorder final : public LiveInputs {
   std::string label_;
 };
 
-// A journal whose program ended within it, from a program that did not say
-// so (an older one): it goes on from before its last Q, or its last key.
-std::optional<Journal> beforeLastQuit(Journal journal) {
-  auto& events = journal.events;
-  auto key = std::find_if(events.rbegin(), events.rend(), [](const ScriptEvent& e) {
-    return e.kind == ScriptEvent::Kind::Key && (e.value == "q" || e.value == "Q");
-  });
-  if (key == events.rend())
-    key = std::find_if(events.rbegin(), events.rend(),
-                       [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Key; });
-  if (key == events.rend()) return std::nullopt;
-  const std::int64_t at = key->at;
-  events.erase(std::prev(key.base()), events.end());
-  events.push_back(ScriptEvent{ScriptEvent::Kind::End, at, {}});
-  return journal;
-}
-
 }  // namespace
 
 std::optional<Journal> journalToContinue(std::string_view text, std::string& why) {
@@ -220,23 +201,16 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
   std::string opened;
   for (;;) {
     Recorder recorder(journal, store, front, history, host, newTree, note);
-    std::size_t next = 0;
-    JournalPlayer player(
-        host, JournalPlayer::Mode::Unseen,
-        [&journal, &next](ScriptEvent& e) {
-          if (next >= journal.events.size()) return false;
-          e = journal.events[next++];
-          return true;
-        },
-        journal.startTimeOfDay);
+    JournalPlayer player(host, JournalPlayer::Mode::Unseen, JournalPlayer::play(journal.events),
+                         journal.startTimeOfDay);
     player.liveTo(&recorder);
     try {
       Machine machine(player, setup.folder);
       machine.setInputs(&player);
-      const int status = brindellMain(machine, setup.data);
+      const int status = setup.program(machine);
       if (player.replaying() && status == 0) {
         // The program ended within the journal: it goes on from before.
-        auto again = beforeLastQuit(journal);
+        auto again = beforeTheQuit(journal);
         if (!again) return status;
         journal = std::move(*again);
         note = "continued from before its end";

@@ -5,6 +5,7 @@
 // from another journal, shown whole at once.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "session/journal_store.h"
 
 namespace brindell {
+
+class Machine;
 
 struct SessionRequest {
   enum class Kind { Undo, Redo, NewTree, Open } kind;
@@ -37,10 +40,11 @@ class SessionFront {
 
 struct SessionSetup {
   std::filesystem::path folder;  // the program's current folder
-  std::filesystem::path data;    // the data file's folder
-  Journal journal;               // what to go on from (a fresh one for a new tree)
-  bool newTree = true;           // false: the store holds this journal already
-  std::string note;              // said as the session goes live
+  // The program, run on each new machine: its exit status.
+  std::function<int(Machine&)> program;
+  Journal journal;      // what to go on from (a fresh one for a new tree)
+  bool newTree = true;  // false: the store holds this journal already
+  std::string note;     // said as the session goes live
 };
 
 // Runs the program until it ends; its exit status.

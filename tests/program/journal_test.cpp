@@ -87,7 +87,7 @@ struct Session {
   // The window closes a second after the last key or request.
   void run(Journal from = freshJournal(12 * 3600.0), bool newTree = true) {
     ClosingHost closing(live, std::max(live.lastKeyTime(), lastAsk) + 1'000'000);
-    status = runSession(closing, front, store, {dir, {}, std::move(from), newTree, {}});
+    status = runSession(closing, front, store, {dir, theProgram(), std::move(from), newTree, {}});
     screen = closing.last;
   }
   bool noteSays(std::string_view text) const {
@@ -201,7 +201,7 @@ TEST(Journal, AJournalCutAnywhereIsRefusedOrReplayedAliveTheSameEverywhere) {
       live.stopAfter(0);
       MemoryJournal store;
       ScriptedFront front;
-      if (journal) runUntilStopped(live, front, store, {s.dir, {}, std::move(*journal), false, {}});
+      if (journal) runUntilStopped(live, front, store, {s.dir, theProgram(), std::move(*journal), false, {}});
       const bool continued = journal && std::none_of(front.notes.begin(), front.notes.end(), [](const std::string& n) {
                                return n.starts_with("could not continue");
                              });
@@ -333,7 +333,7 @@ TEST(Journal, ASessionThatCannotBeKeptSaysSoAndStillUndoes) {
   s.keys("4444");
   s.ask(s.last() + 500'000, SessionRequest::Kind::Undo);
   ClosingHost closing(s.live, s.last() + 2'000'000);
-  runSession(closing, s.front, store, {s.dir, {}, freshJournal(43200), true, {}});
+  runSession(closing, s.front, store, {s.dir, theProgram(), freshJournal(43200), true, {}});
   EXPECT_EQ(std::count_if(s.front.notes.begin(), s.front.notes.end(),
                           [](const std::string& n) { return n.starts_with("not kept on disk"); }),
             1);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/brindell.h"
 #include "platform/host/headless/headless_host.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
@@ -15,27 +16,25 @@
 
 namespace brindell::testing {
 
+// The program as the window runs it, its data file in its folder.
+inline std::function<int(Machine&)> theProgram() {
+  return [](Machine& m) { return brindellMain(m, {}); };
+}
+
 class MemoryJournal final : public JournalStore {
  public:
-  void replace(std::vector<std::string> lines, bool newTree) override {
-    lines_ = std::move(lines);
-    trees_ += newTree;
-  }
+  void replace(std::vector<std::string> lines, bool) override { lines_ = std::move(lines); }
   void append(std::vector<std::string> lines) override { lines_.insert(lines_.end(), lines.begin(), lines.end()); }
-  std::optional<std::string> takeFault() override { return std::exchange(fault_, std::nullopt); }
+  std::optional<std::string> takeFault() override { return std::nullopt; }
   std::string text() const {
     std::string out;
     for (const std::string& l : lines_) out += l + "\n";
     return out;
   }
   const std::vector<std::string>& lines() const { return lines_; }
-  int trees() const { return trees_; }
-  void fail(std::string why) { fault_ = std::move(why); }
 
  private:
   std::vector<std::string> lines_;
-  std::optional<std::string> fault_;
-  int trees_ = 0;
 };
 
 class ScriptedFront final : public SessionFront {

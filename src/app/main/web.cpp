@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/brindell.h"
 #include "platform/host/web/web_host.h"
 #include "platform/program_end.h"
 #include "session/journal_store.h"
@@ -109,7 +110,8 @@ int main() {
   int status = 0;
   try {
     WebHost host;
-    SessionSetup setup{"/layouts", "/data", freshJournal(host.startTimeOfDay()), true, {}};
+    SessionSetup setup{
+        "/layouts", [](Machine& m) { return brindellMain(m, "/data"); }, freshJournal(host.startTimeOfDay()), true, {}};
     // The page offers what to go on from: the tree of ?tree=URL, then the
     // newest journal it keeps. One that is not a journal is passed over.
     std::string said;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/brindell.h"
 #include "app/command_line.h"
 #include "platform/host/common/places.h"
 #include "platform/host/sdl/sdl_host.h"
@@ -79,7 +80,12 @@ int main(int argc, char** argv) {
   const fs::path journals = journalFolder(env);
   SdlHost host;
 
-  SessionSetup setup{places.folder, places.data.value_or(fs::path()), freshJournal(host.startTimeOfDay()), true, {}};
+  const fs::path data = places.data.value_or(fs::path());
+  SessionSetup setup{places.folder,
+                     [&data](Machine& m) { return brindellMain(m, data); },
+                     freshJournal(host.startTimeOfDay()),
+                     true,
+                     {}};
   std::optional<fs::path> existing;
   if (const auto from = continueFrom(args)) {
     const std::optional<fs::path> file = from->empty() ? newestJournal(journals) : std::optional<fs::path>(*from);
