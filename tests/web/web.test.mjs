@@ -451,14 +451,15 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: true });
   const { page, problems } = await openPage(context);
   await play(page, [...decorate, placed]);
+  // The light goes with the cursor steps that brought it there.
   await ctrl(page, 'z');
   await waitForStatus(page, /^Undone: P \(place light\)/);
-  await waitForScreen(page, 'j-moved');
+  await waitForScreen(page, 'j-one-light');
   await ctrl(page, 'z', true);
   await waitForStatus(page, /^Redone: P/);
   await waitForScreen(page, 'j-two-lights');
   await ctrl(page, 'z');
-  await waitForScreen(page, 'j-moved');
+  await waitForScreen(page, 'j-one-light');
   await ctrl(page, 'y');
   await waitForScreen(page, 'j-two-lights');
 
@@ -494,7 +495,7 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   await waitForStatus(second.page, /^Continuing downloaded\.journal/);
   await waitForScreen(second.page, 'j-two-lights');
   await ctrl(second.page, 'z');
-  await waitForScreen(second.page, 'j-moved');
+  await waitForScreen(second.page, 'j-one-light');
   // And as ?tree=URL.
   await second.page.goto(`${base}/index.html?tree=/fixtures/downloaded.journal`);
   await waitForScreen(second.page, 'j-two-lights');

@@ -72,9 +72,12 @@ std::optional<Request> nextRequest() {
   return r;
 }
 
-// The page's status line speaks in sentences.
+// The page's status line speaks in sentences; one that begins with a file's
+// name keeps the name as it is.
 std::string sentence(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  const std::string_view first = std::string_view(text).substr(0, text.find(' '));
+  if (!text.empty() && first.find('.') == std::string_view::npos)
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }
