@@ -75,7 +75,7 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
   return all.back().path;
 }
 
-FolderJournal::FolderJournal(fs::path folder, std::optional<fs::path> existing)
+FolderJournal::FolderJournal(fs::path folder, const std::optional<fs::path>& existing)
     : folder_(std::move(folder)), path_(existing.value_or(fs::path())), thread_([this] { run(); }) {}
 
 FolderJournal::~FolderJournal() {

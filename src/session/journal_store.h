@@ -42,7 +42,7 @@ class FolderJournal final : public JournalStore {
 
   // A tree's journal in `folder`: `existing` when it goes on from one, else
   // a new file named by the time the tree began, made with its first key.
-  FolderJournal(std::filesystem::path folder, std::optional<std::filesystem::path> existing);
+  FolderJournal(std::filesystem::path folder, const std::optional<std::filesystem::path>& existing);
   ~FolderJournal() override;
   FolderJournal(const FolderJournal&) = delete;
   FolderJournal& operator=(const FolderJournal&) = delete;

@@ -302,7 +302,7 @@ TEST(Journal, AQuitTreeContinuesFromBeforeTheQuit) {
 
 TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
   const fs::path folder = freshFolder() / "state";
-  const auto tree = [&](std::optional<fs::path> existing) {
+  const auto tree = [&](const std::optional<fs::path>& existing) {
     FolderJournal store(folder, existing);
     store.replace(JournalLines::of(freshJournal(43200)), !existing);
     store.append({"at 13000", "\"4\""});
