@@ -4,13 +4,20 @@
 // the window makes it, by the session engine on the virtual clock, then
 // replayed as --continue and Ctrl+Z do, through the same engine.
 //
-//   bench_journal [--minutes N]   (one length only)
+//   bench_journal [--minutes N] [--keep DIR]
+//
+// --minutes N measures one length only; --keep DIR also writes each
+// session's journal there (N-minutes.journal) for bench_window_undo, which
+// times the same in the window.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "bench_util.h"
 #include "platform/host/headless/headless_host.h"
@@ -39,6 +46,9 @@ double replaySeconds(const fs::path& dir, const Journal& journal) {
 
 int main(int argc, char** argv) {
   const double only = bench::numberFlag(argc, argv, "--minutes", 0);
+  std::optional<fs::path> keep;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--keep") keep = argv[i + 1];
   const fs::path dir = fs::temp_directory_path() / ("brindell-journal-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   fs::copy_file(BRINDELL_DATA_FILE, dir / "BRINDELL.DAT", fs::copy_options::overwrite_existing);
@@ -65,6 +75,10 @@ int main(int argc, char** argv) {
     if (!journal) {
       std::printf("bench_journal: %s\n", fault.text().c_str());
       return 1;
+    }
+    if (keep) {
+      fs::create_directories(*keep);
+      std::ofstream(*keep / (std::to_string(static_cast<int>(minutes)) + "-minutes.journal")) << store.text();
     }
     // Undo: the journal without its last thing done, replayed.
     Journal undone = *journal;

@@ -120,24 +120,44 @@ Journal freshJournal(double startTimeOfDay) {
 
 // Eight bytes at a time, mixed as a good hash does, so that a check costs a
 // few hundredths of a millisecond and any change of a pixel shows.
-std::uint32_t screenCheck(const Screen& screen) {
-  const std::span<const std::uint8_t> px = screen.pixels();
-  std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  std::size_t i = 0;
-  // Four lanes, so that the multiplications overlap.
-  std::uint64_t lane[4] = {h, h + 1, h + 2, h + 3};
-  for (; i + 32 <= px.size(); i += 32)
+namespace {
+
+// One row's pixels in four lanes, so that the multiplications overlap.
+std::uint64_t rowHash(const std::uint8_t* px) {
+  static_assert(kScreenWidth % 32 == 0);
+  std::uint64_t lane[4] = {1, 2, 3, 4};
+  for (int i = 0; i < kScreenWidth; i += 32)
     for (std::size_t k = 0; k < 4; ++k) {
       std::uint64_t w;
-      std::memcpy(&w, px.data() + i + 8 * k, 8);
+      std::memcpy(&w, px + i + 8 * k, 8);
       lane[k] = (lane[k] ^ w) * 0xFF51AFD7ED558CCDull;
       lane[k] ^= lane[k] >> 29;
     }
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
   for (const std::uint64_t l : lane) h = (h ^ l) * 0xFF51AFD7ED558CCDull;
-  for (; i < px.size(); ++i) h = (h ^ px[i]) * 0x100000001B3ull;
-  h ^= h >> 29;
+  return h;
+}
+
+}  // namespace
+
+std::uint32_t ScreenCheck::operator()(const Screen& screen) {
+  // Another screen, or one drawn afresh, is hashed whole.
+  const bool whole = screen_ != &screen || screen.generation() < seen_;
+  const std::uint8_t* px = screen.pixels().data();
+  for (int y = 0; y < kScreenHeight; ++y)
+    if (whole || screen.rowGeneration(y) > seen_)
+      rows_[static_cast<std::size_t>(y)] = rowHash(px + static_cast<std::size_t>(y) * kScreenWidth);
+  screen_ = &screen;
+  seen_ = screen.generation();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const std::uint64_t r : rows_) {
+    h = (h ^ r) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
+
+std::uint32_t screenCheck(const Screen& screen) { return ScreenCheck{}(screen); }
 
 std::string scriptQuoted(std::string_view text) {
   std::string out = "\"";

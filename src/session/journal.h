@@ -4,6 +4,7 @@
 // under a header that names the format's version and the program that wrote
 // it. A journal is read by one reader (readJournal) and its lines are made
 // by one writer (JournalLines); in memory it is the list of its events.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,11 +12,10 @@
 #include <vector>
 
 #include "platform/inputs.h"
+#include "platform/screen.h"
 #include "session/script.h"
 
 namespace brindell {
-
-class Screen;
 
 // "# brindell journal 2 brindell 0.1.0": version 1 had no program and no
 // checks, and still replays.
@@ -66,7 +66,21 @@ std::optional<Journal> readJournal(std::string_view text, JournalFault& fault);
 // A new session's journal: its start, and its end at the start.
 Journal freshJournal(double startTimeOfDay);
 
-// A short check of the screen's pixels, recorded after each key that acted.
+// A short check of the screen's pixels, recorded after each key that acted:
+// a hash of its rows' hashes. Kept for one machine's screen, it hashes again
+// only the rows drawn on since it last looked, so that checking every key
+// of a long replay costs next to nothing.
+class ScreenCheck {
+ public:
+  std::uint32_t operator()(const Screen& screen);
+
+ private:
+  const Screen* screen_ = nullptr;
+  std::uint64_t seen_ = 0;
+  std::array<std::uint64_t, kScreenHeight> rows_{};
+};
+
+// The check of a screen looked at once.
 std::uint32_t screenCheck(const Screen& screen);
 
 // The lines of a journal, made one event at a time.

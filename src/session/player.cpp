@@ -93,7 +93,7 @@ void JournalPlayer::play(std::int64_t t, KeySink& keys) {
         if (e->at < t) throw JournalMismatch(e->line);
         return;
       case ScriptEvent::Kind::Check:
-        if (!screen_ || screenCheck(*screen_) != e->check) throw JournalMismatch(e->line);
+        if (!screen_ || check_(*screen_) != e->check) throw JournalMismatch(e->line);
         break;
       case ScriptEvent::Kind::Shot:
         if (shot_) shot_(*e);

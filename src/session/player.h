@@ -21,6 +21,7 @@
 
 #include "platform/host_relay.h"
 #include "platform/inputs.h"
+#include "session/journal.h"
 #include "session/script.h"
 
 namespace brindell {
@@ -103,6 +104,7 @@ class JournalPlayer final : public HostRelay, public Inputs {
   std::atomic<std::int64_t> offset_{0};  // live host time minus emulated time
   std::unique_ptr<ShiftedPull> pull_;
   const Screen* screen_ = nullptr;
+  ScreenCheck check_;
 };
 
 }  // namespace brindell

@@ -73,7 +73,7 @@ class Recorder final : public LiveInputs {
   }
 
   void key(std::int64_t at, std::string_view key, const Screen* screen) override {
-    const std::uint32_t check = screen ? screenCheck(*screen) : 0;
+    const std::uint32_t check = screen ? check_(*screen) : 0;
     settle(at, check);
     ScriptEvent e{ScriptEvent::Kind::Key, at, std::string(key)};
     add(std::move(e));
@@ -103,7 +103,7 @@ class Recorder final : public LiveInputs {
 
   // The host closed the session at its last meeting.
   void closed(std::int64_t t, const Screen* screen) {
-    if (screen) settle(t, screenCheck(*screen));
+    if (screen) settle(t, check_(*screen));
     add(ScriptEvent{ScriptEvent::Kind::End, t, {}});
   }
   // The program ended of itself.
@@ -139,7 +139,7 @@ class Recorder final : public LiveInputs {
     switch (asked.kind) {
       case SessionRequest::Kind::Undo:
       case SessionRequest::Kind::Redo: {
-        if (screen) settle(t, screenCheck(*screen));
+        if (screen) settle(t, check_(*screen));
         auto [rewind, none] =
             asked.kind == SessionRequest::Kind::Undo ? history_.undo(journal_, t) : history_.redo(journal_);
         if (rewind) throw RewindTo{std::move(*rewind), {}};
@@ -167,6 +167,7 @@ class Recorder final : public LiveInputs {
   Host& host_;
   bool newTree_;
   std::string note_;
+  ScreenCheck check_;
   JournalLines lines_;
   std::size_t lineCount_ = 0;
   std::int64_t reached_ = 0;

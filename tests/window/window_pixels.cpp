@@ -3,8 +3,13 @@
 // holding exactly the scaled screen, bars and all. Run by
 // e2e/window_pixels.sh under a virtual X server. Exits 0 when the window
 // matches, 1 with the first difference otherwise.
+//
+// With `--window ID --shows PICTURE.png` it opens no window of its own: it
+// waits for the program's window ID to show the 640 x 350 picture the replay
+// tool wrote (e2e/undo_window.sh).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
 #include <array>
 #include <chrono>
@@ -13,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,14 +95,49 @@ bool shows(::Display* d, Window w, const brindell::Screen& screen, const char* w
   return false;
 }
 
+// A 640 x 350 palette picture as a screen.
+std::optional<brindell::Screen> readScreen(const char* file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file)) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (image.width != kScreenWidth || image.height != kScreenHeight ||
+      !png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+    return std::nullopt;
+  const auto palette = rgbPalette();
+  brindell::Screen screen;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)) * 3;
+      const std::uint32_t colour = std::uint32_t{rgb[at]} << 16 | std::uint32_t{rgb[at + 1]} << 8 | rgb[at + 2];
+      for (int c = 0; c < 16; ++c)
+        if ((palette[static_cast<std::size_t>(c)] & 0xFFFFFFu) == colour) screen.setPixel(x, y, c);
+    }
+  return screen;
+}
+
+int checkProgramWindow(::Display* d, const char* id, const char* picture) {
+  const auto screen = readScreen(picture);
+  if (!screen) {
+    std::printf("FAIL: %s is not a 640 x 350 picture\n", picture);
+    return 1;
+  }
+  const bool ok = shows(d, static_cast<Window>(std::stoul(id)), *screen, picture);
+  XCloseDisplay(d);
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ::Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::printf("FAIL: no X display\n");
     return 1;
   }
+  if (argc == 5 && std::string(argv[1]) == "--window" && std::string(argv[3]) == "--shows")
+    return checkProgramWindow(d, argv[2], argv[4]);
   SdlWindow window;
   const Window w = findWindow(d, DefaultRootWindow(d), SdlWindow::kTitle);
   if (!w) {

@@ -39,8 +39,10 @@ class SdlEvents {
   // A sleep starts: nothing has woken it yet.
   void sleepStarts() { woken_ = false; }
   // Since then the machine has had something to hear of soon: a key, a
-  // click, a window event, the sound device calling.
-  bool woken() const { return woken_ || !pending_.empty() || !clicks_.empty(); }
+  // click, a window event, the sound device calling, an undo or a redo not
+  // yet taken (one that came just after the machine's last meeting must not
+  // wait out the rest that follows).
+  bool woken() const { return woken_ || !pending_.empty() || !clicks_.empty() || !history_.empty(); }
   // The window was closed, or destroyed from outside.
   bool closing() const { return closing_; }
   // Hands on the keys that came by the machine's time t.
