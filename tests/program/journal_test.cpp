@@ -17,6 +17,7 @@
 #include "session/journal.h"
 #include "session/journal_store.h"
 #include "session/session.h"
+#include "support/file_size_limit.h"
 #include "support/rig.h"
 #include "support/session_rig.h"
 #include "support/shot_reader.h"
@@ -321,6 +322,47 @@ TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
   // A tree begun and left without a key leaves nothing.
   { FolderJournal(folder, std::nullopt).replace(JournalLines::of(freshJournal(43200)), true); }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  fs::remove_all(folder.parent_path());
+}
+
+// A full disk: a rewrite that cannot be written whole leaves the journal as
+// it was, an append cut short leaves one that reads to its last whole line,
+// and the fault is told once.
+TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
+  const fs::path folder = freshFolder() / "state";
+  std::vector<std::string> lines = JournalLines::of(freshJournal(43200));
+  for (int i = 0; i < 40; ++i) lines.insert(lines.end(), {"at " + std::to_string(13000 + i * 300), "\"4\""});
+  fs::path file;
+  {
+    FolderJournal store(folder, std::nullopt);
+    store.replace(lines, true);
+    store.append({"at 30000", "\"6\""});
+    store.flush();
+    file = store.path();
+  }
+  const auto text = [&] {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string kept = text();
+  FolderJournal store(folder, file);
+  {
+    const FileSizeLimit full(kept.size() + 40);
+    std::vector<std::string> longer = lines;
+    for (int i = 0; i < 40; ++i) longer.push_back("at " + std::to_string(40000 + i));
+    store.replace(longer, false);  // an undo's rewrite
+    store.flush();
+    EXPECT_EQ(text(), kept);
+    ASSERT_TRUE(store.takeFault());
+    store.replace(lines, false);
+    for (int i = 0; i < 20; ++i) store.append({"at " + std::to_string(31000 + i * 100), "\"8\""});
+    store.flush();
+  }
+  EXPECT_FALSE(store.takeFault());  // told once
+  JournalFault fault;
+  const auto journal = readJournal(text(), fault);
+  ASSERT_TRUE(journal) << fault.text();
+  EXPECT_GE(journal->events.size(), 41u);
   fs::remove_all(folder.parent_path());
 }
 
