@@ -5,6 +5,7 @@
 // on the emulated clock, so these (with the time of day the session started
 // at) are a complete copy of a session: a host records them as they come,
 // and a replay hands the recorded results back instead of asking the disk.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,10 @@
 #include "platform/listing.h"
 
 namespace brindell {
+
+// The most names a folder's listing takes, and so a journal's list line
+// holds: a bound on what a hostile journal can make a replay hold.
+inline constexpr std::size_t kMostListed = 100'000;
 
 struct FileResult {
   enum class Op { Load, Save, List, Folder, Free };

@@ -44,6 +44,7 @@ bool Machine::files(std::string_view pattern, int rows) {
     for (const auto& entry : fs::directory_iterator(folder_, ec)) {
       std::string name = entry.path().filename().string();
       if (name.front() == '.' || !matchesPattern(pattern, name)) continue;
+      if (found.size() == kMostListed) break;
       std::error_code kind;
       found.push_back({std::move(name), entry.is_directory(kind)});
     }

@@ -162,8 +162,9 @@ std::uint32_t screenCheck(const Screen& screen) { return ScreenCheck{}(screen); 
 std::string scriptQuoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
+    // A line end or another control byte in a name: the line stays one line.
     if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    out += printable(std::string_view(&c, 1));
   }
   return out + "\"";
 }

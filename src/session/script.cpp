@@ -1,5 +1,6 @@
 #include "session/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -82,14 +83,31 @@ bool ScriptReader::skipSpace() {
   return false;
 }
 
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    constexpr const char* kHex = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
+
+// A message may quote the script's own bytes, which are anyone's.
 bool ScriptReader::fail(std::string message) {
-  error_ = ScriptError{line_, std::move(message)};
+  error_ = ScriptError{line_, printable(message)};
   return false;
 }
 
 // Time only moves forward, and never past the script's last moment.
 bool ScriptReader::advance(std::int64_t micros) {
-  if (micros > kLongestMicros - now_) return fail("the script runs past a virtual day");
+  if (micros > kLongestMicros - now_) return fail("the script runs past a virtual year");
   now_ += micros;
   return true;
 }
@@ -111,10 +129,7 @@ bool ScriptReader::quoted(ScriptEvent& event, bool& produced) {
     return true;
   }
   if (c == '\n') return fail("a quoted text must end on its line");
-  if (c == '\\') {
-    if (!peek(c) || (c != '"' && c != '\\')) return fail("only \\\" and \\\\ may follow a backslash");
-    take();
-  }
+  if (c == '\\' && !escape(c)) return false;
   press(event, std::string(1, c));
   produced = true;
   return advance(gap_);
@@ -152,10 +167,32 @@ void ScriptReader::skipBlanks() {
   for (char c = 0; peek(c) && isBlank(c);) take();
 }
 
-bool ScriptReader::nextWord() {
+// After a backslash: \" or \\, or \xHH for a byte a line cannot show (a
+// line end in a file's name, say); never a NUL.
+bool ScriptReader::escape(char& c) {
+  constexpr const char* kEscapes = "only \\\", \\\\ and \\xHH (not \\x00) may follow a backslash";
+  if (!peek(c)) return fail(kEscapes);
+  take();
+  if (c == '"' || c == '\\') return true;
+  if (c != 'x') return fail(kEscapes);
+  unsigned value = 0;
+  for (int i = 0; i < 2; ++i) {
+    char d = 0;
+    if (!peek(d) || !std::isxdigit(static_cast<unsigned char>(d))) return fail(kEscapes);
+    take();
+    value = value * 16 +
+            static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : (d | 0x20) - 'a' + 10);
+  }
+  if (value == 0) return fail(kEscapes);
+  c = static_cast<char>(value);
+  return true;
+}
+
+bool ScriptReader::nextWord(std::size_t longest) {
   word_.clear();
   for (char c = 0; peek(c) && !std::isspace(static_cast<unsigned char>(c)); take()) {
-    if (word_.size() == kLongestToken) return fail(tooLong());
+    if (word_.size() == longest)
+      return fail(longest == kLongestToken ? tooLong() : "a load holds more bytes than a file may");
     word_ += c;
   }
   return true;
@@ -168,8 +205,8 @@ bool ScriptReader::number(std::string_view what, std::int64_t& ms) {
   const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), ms);
   if (w.empty() || ec == std::errc::invalid_argument || ptr != w.data() + w.size() || ms < 0)
     return fail(std::string(what) + " needs a number of milliseconds");
-  if (ec == std::errc::result_out_of_range || ms > kLongestScriptMs)
-    return fail(std::string(what) + " is longer than a virtual day (" + std::to_string(kLongestScriptMs) + " ms)");
+  if (ec == std::errc::result_out_of_range || ms > kLongestWaitMs)
+    return fail(std::string(what) + " is longer than a virtual day (" + std::to_string(kLongestWaitMs) + " ms)");
   return true;
 }
 
@@ -231,9 +268,10 @@ bool ScriptReader::moment() {
   if (ok && dot != std::string::npos) {
     const std::string_view part = std::string_view(w).substr(dot + 1);
     const auto [pend, pec] = std::from_chars(part.data(), part.data() + part.size(), micros);
-    ok = part.size() == 3 && pec == std::errc() && pend == part.data() + part.size();
+    ok = part.size() == 3 && std::all_of(part.begin(), part.end(), [](char d) { return d >= '0' && d <= '9'; }) &&
+         pec == std::errc() && pend == part.data() + part.size();
   }
-  if (!ok) return fail("at needs a moment in milliseconds (MS or MS.UUU)");
+  if (!ok) return fail("at needs a moment in milliseconds (MS or MS.UUU), at most a virtual year");
   const std::int64_t t = ms * 1000 + micros;
   if (t < now_) return fail("at goes back in time");
   return advance(t - now_);
@@ -309,10 +347,7 @@ bool ScriptReader::text(std::string& out) {
     if (!peek(c) || c == '\n') return fail("a quoted text must end on its line");
     take();
     if (c == '"') return true;
-    if (c == '\\') {
-      if (!peek(c) || (c != '"' && c != '\\')) return fail("only \\\" and \\\\ may follow a backslash");
-      take();
-    }
+    if (c == '\\' && !escape(c)) return false;
     if (out.size() == kLongestToken) return fail(tooLong());
     out += c;
   }
@@ -336,7 +371,7 @@ bool ScriptReader::fileResult(ScriptEvent& event, FileResult::Op op) {
     case FileResult::Op::Load: {
       if (r.error != 0) break;
       skipBlanks();
-      if (!nextWord()) return false;
+      if (!nextWord(kLongestLoadHex)) return false;
       if (word_ == "-") break;
       if (word_.empty() || word_.size() % 2 != 0) return fail("load needs the bytes it read, in hex");
       for (std::size_t i = 0; i < word_.size(); i += 2) {
@@ -351,6 +386,8 @@ bool ScriptReader::fileResult(ScriptEvent& event, FileResult::Op op) {
     case FileResult::Op::List:
       if (!integer("list", r.freeBytes) || !text(r.folder)) return false;
       while (anotherText()) {
+        if (r.entries.size() == kMostListed)
+          return fail("list holds more than " + std::to_string(kMostListed) + " names");
         std::string name;
         if (!text(name)) return false;
         const bool folder = name.ends_with("/");

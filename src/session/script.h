@@ -41,10 +41,19 @@ struct ScriptError {
   std::string message;
 };
 
-// A script covers at most one virtual day; so does each wait and gap.
-inline constexpr std::int64_t kLongestScriptMs = 24LL * 3600 * 1000;
-// The longest word or key name; a shot's file name is a word.
+// A wait or a gap is at most a virtual day; a script, and a session's
+// journal, at most a virtual year: a window may be left open for weeks, and
+// its journal must still read.
+inline constexpr std::int64_t kLongestWaitMs = 24LL * 3600 * 1000;
+inline constexpr std::int64_t kLongestScriptMs = 366 * kLongestWaitMs;
+// The longest word, key name or quoted text; a shot's file name is a word.
 inline constexpr std::size_t kLongestToken = 4096;
+// A load's bytes in hex: as many as a layout file's length word can give.
+inline constexpr std::size_t kLongestLoadHex = 2 * 65535;
+
+// Text to show in a message: a control byte (an escape sequence that would
+// clear a terminal or retitle it, a line end) as \xHH, the rest as it is.
+std::string printable(std::string_view text);
 
 // A script's text a piece at a time: fills `buffer` with at most `size`
 // bytes and returns how many, 0 at the end.
@@ -79,9 +88,10 @@ class ScriptReader {
   bool checkLine(ScriptEvent& event);
   bool ended(ScriptEvent& event);
   bool integer(std::string_view what, std::uintmax_t& value);
-  bool text(std::string& out);  // a quoted text on the line, escapes and all
-  bool anotherText();           // whether a quoted text follows on the line
-  bool nextWord();              // into word_
+  bool text(std::string& out);                         // a quoted text on the line, escapes and all
+  bool anotherText();                                  // whether a quoted text follows on the line
+  bool nextWord(std::size_t longest = kLongestToken);  // into word_
+  bool escape(char& c);                                // what a backslash stands for
   void press(ScriptEvent& event, std::string key);
 
   std::string_view text_;  // what is left of the text, or of the piece read

@@ -127,6 +127,12 @@ class Recorder final : public LiveInputs {
   }
 
   void add(ScriptEvent e) {
+    if (e.at > kLongestScriptMs * 1000) {
+      // As far as a journal reaches: what follows could not be read back.
+      if (!tooLong_) front_.note("not kept on disk from here: the session has run for a year");
+      tooLong_ = true;
+      return;
+    }
     std::vector<std::string> lines;
     lines_.add(e, lines);
     lineCount_ += lines.size();
@@ -152,10 +158,10 @@ class Recorder final : public LiveInputs {
         std::string why;
         auto opened = journalToContinue(asked.text, why);
         if (!opened) {
-          front_.note(asked.name + " is not a journal of a tree (" + why + "): nothing was opened");
+          front_.note(printable(asked.name) + " is not a journal of a tree (" + why + "): nothing was opened");
           return;
         }
-        throw RewindTo{Rewind{std::move(*opened), "Continuing " + asked.name, true}, asked.name};
+        throw RewindTo{Rewind{std::move(*opened), "Continuing " + printable(asked.name), true}, printable(asked.name)};
       }
     }
   }
@@ -172,6 +178,7 @@ class Recorder final : public LiveInputs {
   std::size_t lineCount_ = 0;
   std::int64_t reached_ = 0;
   bool pending_ = false;  // the last key, not yet judged
+  bool tooLong_ = false;
   std::uint32_t checkAtKey_ = 0;
   bool sounded_ = false;
   KeyRole role_ = KeyRole::Done;

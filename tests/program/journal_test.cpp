@@ -240,6 +240,39 @@ TEST(Journal, AnEditedJournalIsRefusedAtTheLineWhereItGoesAnotherWay) {
   EXPECT_EQ(replayJournal(s.dir, old).status, 0);
 }
 
+// Whatever bytes a folder's names hold, a journal reads them back exactly,
+// each line still one line; and a session may run past a day.
+TEST(Journal, NamesOfAnyBytesAndMomentsPastADayReadBackExactly) {
+  Journal journal = freshJournal(43200);
+  journal.events.pop_back();
+  FileResult listed;
+  listed.op = FileResult::Op::List;
+  listed.folder = "/home/me/trees\tand\x7f more";
+  listed.freeBytes = 12345;
+  for (const char* name : {"evil\n.tre", "\x1b[2J\x1b]0;owned\x07.TRE", "quote\"back\\slash", "fir\xc3\xa9.TRE", ""})
+    listed.entries.push_back({name, false});
+  listed.entries.push_back({"sub\rfolder", true});
+  ScriptEvent list{ScriptEvent::Kind::File, 3 * 86'400'000'000LL, {}};
+  list.file = listed;
+  journal.events.push_back(list);
+  journal.events.push_back(ScriptEvent{ScriptEvent::Kind::End, 3 * 86'400'000'000LL + 5, {}});
+  std::string text;
+  for (const std::string& line : JournalLines::of(journal)) text += line + "\n";
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;  // header, gap, start, at, list, at
+  JournalFault fault;
+  const auto back = readJournal(text, fault);
+  ASSERT_TRUE(back) << fault.text() << "\n" << text;
+  ASSERT_EQ(back->events.size(), 3u);
+  const ScriptEvent& read = back->events[1];
+  EXPECT_EQ(read.at, list.at);
+  EXPECT_EQ(read.file.folder, listed.folder);
+  ASSERT_EQ(read.file.entries.size(), listed.entries.size());
+  for (std::size_t i = 0; i < listed.entries.size(); ++i) {
+    EXPECT_EQ(read.file.entries[i].name, listed.entries[i].name);
+    EXPECT_EQ(read.file.entries[i].folder, listed.entries[i].folder);
+  }
+}
+
 // Undo takes back what a person did: a light with the steps that brought
 // it there, a stroke of the outline, a choice of a menu; never steps alone.
 TEST(Journal, UndoTakesBackOneThingDoneAtATimeAndRedoPutsItBack) {

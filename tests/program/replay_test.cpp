@@ -92,7 +92,7 @@ TEST(ReplayScript, AScriptOfAWholeDayIsTakenAndLongLinesReadInLinearTime) {
   ScriptError error;
   const auto day = parseScript("wait 86399900 \"a\"", error);
   ASSERT_TRUE(day) << error.message;
-  EXPECT_EQ(day->back().at, kLongestScriptMs * 1000);
+  EXPECT_EQ(day->back().at, kLongestWaitMs * 1000);
   // Two million keys and numbers on one line: quadratic reading would take minutes.
   std::string line;
   for (int i = 0; i < 200'000; ++i) line += "gap 1 \"abcdefghij\" ";
@@ -116,13 +116,19 @@ TEST(ReplayScript, MalformedScriptsNameTheirLine) {
       {"<Enter", 1},
       // An unclosed '<' is refused on its own line, not matched with a later '>'.
       {"\"a\" <Enter\n<Esc>", 1},
-      // Every wait and gap, and the script as a whole, stay within a virtual day.
+      // Every wait and gap stays within a virtual day, the script as a whole
+      // within a virtual year.
       {"wait 9223372036854775807", 1},
       {"wait 99999999999", 1},
       {"\ngap 86400001", 2},
-      {"wait 86400000\nwait 1", 2},
-      {"wait 86400000 \"a\"", 1},
-      {"gap 86400000 \"ab\"", 1},
+      {"at 31622400001", 1},
+      {"at 31622400000 \"a\"", 1},
+      {"at 31622399000 gap 86400000 \"ab\"", 1},
+      {"at 5.-12", 1},
+      // A byte by its code, never a NUL.
+      {"\"\\x00\"", 1},
+      {"\"\\x4\"", 1},
+      {"\"\\xg1\"", 1},
   };
   for (const auto& c : cases) {
     ScriptError error;

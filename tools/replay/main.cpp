@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         const double seconds = std::strtod(v, &end);
         // At most a virtual day, as for the script's own waits; this also
         // refuses inf and nan.
-        if (end == v || *end || !(seconds >= 0 && seconds <= brindell::kLongestScriptMs / 1000.0))
+        if (end == v || *end || !(seconds >= 0 && seconds <= brindell::kLongestWaitMs / 1000.0))
           return refuse("--after takes a number of seconds, at most a day (86400)");
         options.afterMicros = static_cast<std::int64_t>(seconds * 1e6);
       } else if (arg == "--free") {

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     char* end = nullptr;
     const double seconds = std::strtod(argv[2], &end);
-    if (end == argv[2] || *end || !(seconds >= 0 && seconds <= brindell::kLongestScriptMs / 1000.0)) {
+    if (end == argv[2] || *end || !(seconds >= 0 && seconds <= brindell::kLongestWaitMs / 1000.0)) {
       std::cerr << "brindell-replay: after must be a number of seconds, at most a day\n";
       return 2;
     }

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         setup.newTree = false;
         existing = *file;
       } else {
-        setup.note = "could not continue " + file->filename().string() + ": " + why;
+        setup.note = "could not continue " + printable(file->filename().string()) + ": " + why;
         std::cerr << "brindell: " << setup.note << "\n";
       }
     }
