@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
 constexpr int kMostLinks = 40;  // as many as the kernel follows
 constexpr int kMostTries = 100;
+constexpr int kReaderWaits = 100;
+constexpr useconds_t kReaderWaitMicros = 10'000;
 
 // A link in a folder anyone may write to but only owners delete from (/tmp)
 // is followed only when it is this user's or the folder owner's: the
@@ -96,8 +98,19 @@ bool OutputFile::open(const fs::path& path, Others others) {
 
 bool OutputFile::openAsItIs(const fs::path& path, Others others) {
   if (others == Others::Refuse) return fail(Fault::Create, EINVAL, "is not a regular file");
-  fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) return fail(Fault::Create, errno);
+  // A pipe no one reads would hold the open for ever: its reader has a
+  // second to come (ENXIO until then), and the pipe is then written as any
+  // stream.
+  for (int tries = 0; (fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)) < 0 &&
+                      errno == ENXIO && tries < kReaderWaits;
+       ++tries)
+    ::usleep(kReaderWaitMicros);
+  if (fd_ < 0) {
+    const int error = errno;
+    return fail(Fault::Create, error, error == ENXIO ? "is a pipe that no one reads" : "");
+  }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(Fault::Create, errno);
   // A file swapped in since it was looked at would be written into, not replaced.
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))

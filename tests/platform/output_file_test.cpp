@@ -74,14 +74,19 @@ TEST_F(Output, WhatIsNotAFileIsWrittenIntoAsItIsOrRefused) {
   EXPECT_EQ(heard, "through the pipe");
   EXPECT_TRUE(fs::is_fifo(pipe));
 
+  const fs::path lonely = dir / "lonely";  // a pipe no one reads: refused, never waited on for ever
+  ASSERT_EQ(::mkfifo(lonely.c_str(), 0644), 0);
   struct Case {
     fs::path path;
     Others others;
     Fault fault;
   } cases[] = {
+      {lonely, Others::WriteInto, Fault::Create},
       {"/dev/full", Others::WriteInto, Fault::Write},  // the disk is full: said, not passed over
-      {pipe, Others::Refuse, Fault::Create},          {"/dev/null", Others::Refuse, Fault::Create},
-      {dir, Others::WriteInto, Fault::Create},        {dir / "no" / "folder", Others::WriteInto, Fault::Create},
+      {pipe, Others::Refuse, Fault::Create},
+      {"/dev/null", Others::Refuse, Fault::Create},
+      {dir, Others::WriteInto, Fault::Create},
+      {dir / "no" / "folder", Others::WriteInto, Fault::Create},
       {"", Others::WriteInto, Fault::Create},
   };
   for (const auto& c : cases) {
@@ -92,7 +97,7 @@ TEST_F(Output, WhatIsNotAFileIsWrittenIntoAsItIsOrRefused) {
     EXPECT_FALSE(out.reason().empty()) << c.path;
   }
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
-  EXPECT_EQ(count(), 1u);
+  EXPECT_EQ(count(), 2u);
 }
 
 }  // namespace

@@ -117,5 +117,33 @@ TEST(ReplayGif, NothingToAnimateOrNowhereToWriteItIsSaidAndLeavesNoFile) {
   EXPECT_FALSE(fs::exists(run.dir / "missing"));
 }
 
+// The animation is an output as every other: a device is written into, a
+// file replaced keeps its mode, a read-only one is refused and kept.
+TEST(ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput) {
+  const fs::path dir = freshFolder("brindell-gif-rules");
+  const auto saved = [](const fs::path& file) {
+    ReplayRun run{false};
+    run.options.afterMicros = 0;
+    ReplayGif gif(file, 1, 200 * kMs);
+    gif.watch(run.options);
+    EXPECT_EQ(run.go("wait 1000"), 0);
+    return gif.save(run.errors);
+  };
+  const fs::path mine = dir / "mine.gif", kept = dir / "kept.gif";
+  std::ofstream(mine) << "old";
+  std::ofstream(kept) << "old";
+  fs::permissions(mine, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(saved(mine));
+  const std::vector<std::uint8_t> gif = fileBytes(mine);
+  EXPECT_EQ(std::string(gif.begin(), gif.begin() + std::min<std::size_t>(6, gif.size())), "GIF89a");
+  EXPECT_EQ(fs::status(mine).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(saved(kept));
+  EXPECT_EQ(fileBytes(kept), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+  EXPECT_TRUE(saved("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace brindell::testing

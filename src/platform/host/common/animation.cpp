@@ -13,6 +13,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/output_file.h"
 #include "platform/palette.h"
 
 namespace brindell {
@@ -211,29 +212,11 @@ void Animation::writeImage(const std::vector<std::uint8_t>& pixels, int delay) {
 }
 
 bool saveBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, std::string& error) {
-  std::filesystem::path scratch = file;
-  scratch += ".part";
-  FILE* out = std::fopen(scratch.c_str(), "wb");
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (!ok) error = std::strerror(errno);
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(scratch, file, ec);
-    if (ec) {
-      ok = false;
-      error = ec.message();
-    }
-  }
-  if (!ok) std::filesystem::remove(scratch, ec);
-  return ok;
+  OutputFile out;
+  if (out.open(file, OutputFile::Others::WriteInto) && out.write(bytes.data(), bytes.size()) && out.commit())
+    return true;
+  error = out.reason();
+  return false;
 }
 
 }  // namespace brindell

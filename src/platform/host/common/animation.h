@@ -80,9 +80,9 @@ class Animation {
 // `size` differ; empty (w = 0) when none does.
 FrameRect changedRect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> now, FrameSize size);
 
-// Writes the file through a scratch file beside it, renamed into place, so
-// that a failure leaves no partial file. False, with the reason in `error`,
-// when it cannot be written.
+// Writes the file whole or not at all, as every output is (OutputFile): a
+// device or a pipe is written into. False, with the reason in `error`, when
+// it cannot be written.
 bool saveBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, std::string& error);
 
 }  // namespace brindell
