@@ -20,6 +20,17 @@ std::string tooLong() { return "a word or key name is longer than " + std::to_st
 
 bool isBlank(char c) { return c != '\n' && std::isspace(static_cast<unsigned char>(c)); }
 
+// A relative name that stays where it is put: no root, no "..".
+bool withinItsFolder(std::string_view name) {
+  if (name.starts_with('/')) return false;
+  for (std::size_t from = 0; from <= name.size();) {
+    const std::size_t slash = std::min(name.find('/', from), name.size());
+    if (name.substr(from, slash - from) == "..") return false;
+    from = slash + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ScriptReader::next(ScriptEvent& event) {
@@ -246,6 +257,7 @@ bool ScriptReader::word(ScriptEvent& event, bool& produced) {
     skipBlanks();
     if (!nextWord()) return false;
     if (word_.empty()) return fail("shot needs a file name");
+    if (!withinItsFolder(word_)) return fail("shot names a file within the folder shots go to (no leading / or ..)");
     event = {ScriptEvent::Kind::Shot, now_, word_};
     event.line = line_;
     produced = true;

@@ -210,7 +210,8 @@ TEST(Replay, AShotOfTheTitleScreenHoldsItsColourNumbers) {
   run.options.shot = run.dir / "end.png";
   run.options.afterMicros = 0;
   const fs::path title = run.dir / "title.png";
-  EXPECT_EQ(run.go("wait 5000 shot " + title.string()), 0);
+  run.options.shots = run.dir;
+  EXPECT_EQ(run.go("wait 5000 shot title.png"), 0);
   const auto px = readShot(title);
   ASSERT_EQ(px.size(), 640u * 350u);
   auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * 640 + x]; };
@@ -249,7 +250,8 @@ TEST(Replay, ScaledShotsAreTheWindowsSharp4by3Picture) {
   run.options.scale = 2;
   run.options.afterMicros = 0;
   const fs::path title = run.dir / "title.png";
-  EXPECT_EQ(run.go("wait 5000 shot " + title.string()), 0);
+  run.options.shots = run.dir;
+  EXPECT_EQ(run.go("wait 5000 shot title.png"), 0);
   const auto px = readShot(title);
   ASSERT_EQ(px.size(), 1280u * 960u);
   // Sharp: almost every pixel is one of the 16 colours, only edges mixed;
@@ -340,6 +342,42 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
+// A shared script or journal writes only where the person running it said:
+// a shot within the folder shots go to, never out of it by a name or a link;
+// a journal's shots only with --shots.
+TEST(Replay, ShotsAreWrittenOnlyWithinTheirFolder) {
+  const fs::path outside = freshFolder("brindell-outside");
+  std::ofstream(outside / "profile") << "mine";
+  struct Case {
+    std::string script;
+    int status;
+  } cases[] = {
+      {"wait 100 shot " + (outside / "profile").string(), 2},
+      {"wait 100 shot ../profile", 2},
+      {"wait 100 shot pics/../../profile", 2},
+      {"wait 100 shot out.png", 1},        // a link to a file outside
+      {"wait 100 shot gone.png", 1},       // a link to a name outside not yet taken
+      {"wait 100 shot away/tree.png", 1},  // a folder that is a link out
+      {"# brindell journal 2 brindell 0\nstart 0\nat 100\nshot profile\n", 0},
+  };
+  for (const Case& c : cases) {
+    ReplayRun run{false};
+    run.options.afterMicros = 0;
+    fs::create_symlink(outside / "profile", run.dir / "out.png");
+    fs::create_symlink(outside / "gone.png", run.dir / "gone.png");
+    fs::create_symlink(outside, run.dir / "away");
+    // A script's shots count from the current folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(run.dir);
+    EXPECT_EQ(run.go(c.script), c.status) << c.script << "\n" << run.errors.str();
+    fs::current_path(before);
+  }
+  EXPECT_EQ(entries(outside), std::vector<std::string>{"profile"});
+  std::ifstream in(outside / "profile");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+  fs::remove_all(outside);
+}
+
 // Every output is checked once its last byte is written and closed: a
 // failure is one line and a failed run, and leaves no file behind.
 TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
@@ -390,7 +428,8 @@ TEST(Replay, AShotIntoAPipeGoesThroughItAndAShotOverAFileReplacesIt) {
   const fs::path old = run.dir / "old.png";
   std::ofstream(old) << "x";
   fs::permissions(old, fs::perms(0600));
-  EXPECT_EQ(run.go("wait 100 shot " + old.string()), 0) << run.errors.str();
+  run.options.shots = run.dir;
+  EXPECT_EQ(run.go("wait 100 shot old.png"), 0) << run.errors.str();
   listener.join();
   EXPECT_EQ(heard.substr(0, 4), "\x89PNG");
   EXPECT_TRUE(fs::is_fifo(pipe));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/brindell.h"
@@ -26,6 +28,34 @@ bool writeShot(const Screen& screen, const std::filesystem::path& file, int scal
                 : writePalettePng(file.string(), kScreenWidth, kScreenHeight, screen.pixels()))
     return true;
   errors << "brindell-replay: cannot write " << file.string() << "\n";
+  return false;
+}
+
+// Where a shot named `name` is written in `folder`: the name as given,
+// unless a link in its way (its folder's, or one at the name itself, even
+// one leading nowhere yet) leads out of the folder.
+std::optional<std::filesystem::path> shotIn(const std::filesystem::path& folder, const std::filesystem::path& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(folder, ec);
+  if (ec) return std::nullopt;
+  fs::path at = base / name;
+  for (int hops = 0; fs::is_symlink(at, ec); ++hops) {
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec || hops == 40) return std::nullopt;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  const fs::path file = fs::weakly_canonical(at, ec);
+  if (ec) return std::nullopt;
+  const auto [inBase, inFile] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+  if (inBase != base.end() || inFile == file.end()) return std::nullopt;
+  return base / name;
+}
+
+bool writeShotIn(const Screen& screen, const std::filesystem::path& folder, const std::filesystem::path& name,
+                 int scale, std::ostream& errors) {
+  if (const auto file = shotIn(folder, name)) return writeShot(screen, *file, scale, errors);
+  errors << "brindell-replay: shot " << name.string() << " leads out of " << folder.string() << ": not written\n";
   return false;
 }
 
@@ -134,8 +164,9 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     // where --shots asks for them again.
     player.onShot([&](const ScriptEvent& e) {
       if (!options.shots) return;
-      const std::filesystem::path file = *options.shots / std::filesystem::path(e.value).filename();
-      ok = writeShot(machine.screen(), file, kWindowShotScale, errors) && ok;
+      ok = writeShotIn(machine.screen(), *options.shots, std::filesystem::path(e.value).filename(), kWindowShotScale,
+                       errors) &&
+           ok;
     });
     host.at(scriptEnd, [] {});
     watch.from(scriptEnd + options.afterMicros);
@@ -149,11 +180,13 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
       switch (e.kind) {
         case ScriptEvent::Kind::Key: host.pressAt(e.at, std::move(e.value)); break;
         case ScriptEvent::Kind::Shot: {
+          // Within the current folder, or --shots DIR (by the name's last part).
           const std::filesystem::path name = e.value;
-          const std::filesystem::path file =
-              options.shots ? *options.shots / name.filename() : std::filesystem::absolute(name);
-          host.at(e.at, [&machine, &errors, &ok, scale = options.scale, file] {
-            ok = writeShot(machine.screen(), file, scale, errors) && ok;
+          std::error_code ec;
+          const std::filesystem::path folder = options.shots ? *options.shots : std::filesystem::current_path(ec);
+          host.at(e.at, [&machine, &errors, &ok, scale = options.scale, folder,
+                         leaf = options.shots ? name.filename() : name] {
+            ok = writeShotIn(machine.screen(), folder, leaf, scale, errors) && ok;
           });
           break;
         }
