@@ -1,6 +1,7 @@
 #include "session/journal_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,18 @@ std::vector<Kept> journalsIn(const fs::path& folder) {
 
 std::string reason(int error) { return std::strerror(error); }
 
+// A running window holds a lock on its tree's journal, so that another
+// window's rotation passes it by.
+void hold(int fd) { static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB)); }
+
+bool heldElsewhere(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 // Every byte of `text`, or the error number of the write that failed.
 int writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -76,7 +89,13 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
 }
 
 FolderJournal::FolderJournal(fs::path folder, const std::optional<fs::path>& existing)
-    : folder_(std::move(folder)), path_(existing.value_or(fs::path())), thread_([this] { run(); }) {}
+    : folder_(std::move(folder)), path_(existing.value_or(fs::path())) {
+  if (existing) {
+    held_ = ::open(existing->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held_ >= 0) hold(held_);
+  }
+  thread_ = std::thread([this] { run(); });
+}
 
 FolderJournal::~FolderJournal() {
   {
@@ -86,6 +105,7 @@ FolderJournal::~FolderJournal() {
   changed_.notify_all();
   thread_.join();
   if (fd_ >= 0) ::close(fd_);
+  if (held_ >= 0) ::close(held_);
 }
 
 void FolderJournal::replace(std::vector<std::string> lines, bool newTree) {
@@ -158,6 +178,7 @@ void FolderJournal::doReplace(Work& work) {
   if (work.newTree) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    if (held_ >= 0) ::close(std::exchange(held_, -1));
     std::lock_guard lock(mutex_);
     path_.clear();
     broken_ = false;
@@ -178,6 +199,7 @@ void FolderJournal::doReplace(Work& work) {
     ::unlink(scratch.c_str());
     return failed("cannot write " + path_.string() + ": " + reason(error) + "; the journal there is as it was");
   }
+  hold(fd);  // before it has the journal's name
   if (::rename(scratch.c_str(), path_.c_str()) != 0) {
     const int e = errno;
     ::close(fd);
@@ -186,6 +208,7 @@ void FolderJournal::doReplace(Work& work) {
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  if (held_ >= 0) ::close(std::exchange(held_, -1));
   std::lock_guard lock(mutex_);
   broken_ = false;
 }
@@ -232,14 +255,16 @@ bool FolderJournal::create() {
       return false;
     }
     fd_ = fd;
+    hold(fd_);
     {
       std::lock_guard lock(mutex_);
       path_ = path;
     }
-    // The trees worked on last are kept; this one is the newest of all.
+    // The trees worked on last are kept; this one is the newest of all, and
+    // one another window is working on stays too.
     auto all = journalsIn(folder_);
     for (std::size_t i = 0; i + kKept < all.size(); ++i)
-      if (all[i].path != path) fs::remove(all[i].path, ec);
+      if (all[i].path != path && !heldElsewhere(all[i].path)) fs::remove(all[i].path, ec);
     return true;
   }
   failed("cannot name a new journal in " + folder_.string());

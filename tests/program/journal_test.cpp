@@ -352,6 +352,23 @@ TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
   EXPECT_EQ(newestJournal(folder), second);
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  // A window at work keeps its tree while twenty others come and go.
+  {
+    FolderJournal working(folder, std::nullopt);
+    working.replace(JournalLines::of(freshJournal(43200)), true);
+    working.append({"at 13000", "\"4\""});
+    working.flush();
+    for (int i = 0; i < 21; ++i) tree(std::nullopt);
+    EXPECT_TRUE(fs::exists(working.path()));
+    working.append({"at 14000", "\"6\""});
+    working.flush();
+    EXPECT_TRUE(fs::exists(working.path()));
+  }
+  const std::vector<fs::path> kept{fs::directory_iterator(folder), fs::directory_iterator()};
+  EXPECT_EQ(kept.size(), FolderJournal::kKept + 1);
+  for (const fs::path& f : kept) fs::remove(f);
+  tree(std::nullopt);
+  tree(second);  // the files above went; these two are the folder's
   // A tree begun and left without a key leaves nothing.
   { FolderJournal(folder, std::nullopt).replace(JournalLines::of(freshJournal(43200)), true); }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
