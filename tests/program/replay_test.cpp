@@ -342,6 +342,41 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
+// Hostile journals and scripts, each refused with the line that is wrong,
+// or bounded: nothing in them makes the replay do more than replay.
+TEST(Replay, HostileJournalsAreRefusedAtTheirLine) {
+  const std::string head = "# brindell journal 2 brindell 0\nstart 0\n";
+  std::string manyNames = head + "at 100\nlist 0 0 \"/\"";
+  for (std::size_t i = 0; i <= kMostListed; ++i) manyNames += " \"\"";
+  struct Case {
+    std::string text;
+    int status;
+    int line;  // 0: no line named
+  } cases[] = {
+      {head + "start 0\n", 2, 3},
+      {head + "at 5.-12\n", 2, 3},
+      {head + "at 31622400001\n", 2, 3},
+      {head + "at 100\n\"a\\x00\"\n", 2, 4},
+      {manyNames + "\n", 2, 4},
+      {"# brindell journal 9 brindell 0\nstart 0\n", 2, 1},
+      {"wait 100 load 0 00\n", 2, 1},  // a key script holds no results
+      {"wait 100\ncheck 00000000 done\n", 2, 2},
+      {head + "at 100\n\"4\"\nat 200\ncheck 00000000 done\n", 2, 6},  // a check that does not hold
+      {head + "at 100\n\"4\"\nat 20", 0, 0},                          // cut: replayed to the line before
+  };
+  for (const Case& c : cases) {
+    ReplayRun run{false};
+    run.options.afterMicros = 0;
+    run.options.scriptName = "j";
+    EXPECT_EQ(run.go(c.text), c.status) << c.text.substr(0, 80) << "\n" << run.errors.str();
+    const std::string said = run.errors.str(), line = std::to_string(c.line);
+    if (c.line > 0) {
+      EXPECT_TRUE(said.find("j:" + line + ": ") != std::string::npos || said.ends_with("at line " + line + "\n"))
+          << said;
+    }
+  }
+}
+
 // A shared script or journal writes only where the person running it said:
 // a shot within the folder shots go to, never out of it by a name or a link;
 // a journal's shots only with --shots.

@@ -115,7 +115,17 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     if (check.cut()) errors << options.scriptName << ": its last line is cut short: replayed to the line before it\n";
   } else {
     ScriptReader check(options.script);
-    for (ScriptEvent e; check.next(e);) scriptEnd = e.at;
+    for (ScriptEvent e; check.next(e);) {
+      scriptEnd = e.at;
+      // What the program found or did is a journal's to say; a key script
+      // that says it would be taken for what it is not.
+      using Kind = ScriptEvent::Kind;
+      if (e.kind == Kind::File || e.kind == Kind::Check || e.kind == Kind::Ended) {
+        errors << options.scriptName << ":" << e.line
+               << ": only a journal holds what the program found or did (it begins # brindell journal)\n";
+        return 2;
+      }
+    }
     if (const auto& error = check.error()) {
       errors << options.scriptName << ":" << error->line << ": " << error->message << "\n";
       return 2;
