@@ -207,6 +207,7 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
   // to should it not replay here.
   std::optional<Journal> before;
   std::string opened;
+  bool fromSetup = true;  // the journal replaying is the one the host gave
   for (;;) {
     Recorder recorder(journal, store, front, history, host, newTree, note);
     JournalPlayer player(host, JournalPlayer::Mode::Unseen, JournalPlayer::play(journal.events),
@@ -228,6 +229,7 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
       else recorder.ended(machine.elapsed(), status);
       return status;
     } catch (RewindTo& to) {
+      fromSetup = false;
       before.reset();
       if (!to.opened.empty()) before = recorder.snapshot();
       opened = to.opened;
@@ -243,8 +245,9 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
         newTree = false;
       } else {
         note = std::string("could not continue: ") + mismatch.what();
-        journal = freshJournal(front.timeOfDayNow());
-        newTree = true;
+        auto other = fromSetup && setup.otherwise ? setup.otherwise(note) : std::nullopt;
+        newTree = !other;
+        journal = other ? std::move(*other) : freshJournal(front.timeOfDayNow());
         history = {};
       }
     }

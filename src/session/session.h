@@ -45,6 +45,10 @@ struct SessionSetup {
   Journal journal;      // what to go on from (a fresh one for a new tree)
   bool newTree = true;  // false: the store holds this journal already
   std::string note;     // said as the session goes live
+  // When `journal` does not replay here: another to go on from (the page's
+  // own last tree, when a shared one fails), adding what it says to `note`;
+  // nullopt for a new tree.
+  std::function<std::optional<Journal>(std::string& note)> otherwise = {};
 };
 
 // Runs the program until it ends; its exit status.

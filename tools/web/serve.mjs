@@ -4,10 +4,17 @@
 // followed only while they stay inside; nothing is listed. A request that
 // cannot be read gets 400 and the server goes on. A file with a gzip copy
 // beside it (FILE.gz, as the web build makes them) is sent as that copy to
-// a browser that accepts gzip.
+// a browser that accepts gzip. Files are streamed, never held whole, and a
+// client that stops reading is let go.
 import { createServer } from 'node:http';
 import { constants, promises as fs } from 'node:fs';
 import path from 'node:path';
+import { pipeline } from 'node:stream/promises';
+
+// Connections at once, and how long one may sit idle (not reading, not
+// sending) before it is closed.
+const MOST_CONNECTIONS = 256;
+const IDLE_MS = 30_000;
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
@@ -113,13 +120,15 @@ export function serve(root, { port = 0, mounts = [] } = {}) {
       // The answer differs by Accept-Encoding wherever a copy exists.
       copy = path.extname(opened.name) === '.gz' ? null : await openCopy(opened.name, found[1]);
       const gzip = copy && acceptsGzip(req.headers['accept-encoding']);
-      const body = await (gzip ? copy : opened).handle.readFile();
+      const sent = gzip ? copy : opened;
+      const { size } = await sent.handle.stat();
       const headers = { 'Content-Type': types[path.extname(opened.name).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': body.length, 'Cache-Control': 'no-cache' };
+        'Content-Length': size, 'Cache-Control': 'no-cache' };
       if (copy) headers.Vary = 'Accept-Encoding';
       if (gzip) headers['Content-Encoding'] = 'gzip';
       res.writeHead(200, headers);
-      res.end(req.method === 'HEAD' ? undefined : body);
+      if (req.method === 'HEAD') res.end();
+      else await pipeline(sent.handle.createReadStream({ autoClose: false, end: Math.max(0, size - 1) }), res);
     } catch (e) {
       if (e instanceof BadRequest) reply(res, 400, 'bad request\n');
       else reply(res, 404, 'not found\n');
@@ -128,6 +137,8 @@ export function serve(root, { port = 0, mounts = [] } = {}) {
       await copy?.handle.close().catch(() => {});
     }
   });
+  server.maxConnections = MOST_CONNECTIONS;
+  server.setTimeout(IDLE_MS, (socket) => socket.destroy());
   // A request line or header node's parser cannot read.
   server.on('clientError', (err, socket) => {
     if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');

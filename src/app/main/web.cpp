@@ -82,6 +82,25 @@ std::string sentence(std::string text) {
   return text;
 }
 
+// The page offers what to go on from: the tree of ?tree=URL, then the
+// newest journal it keeps. One that is not a journal is passed over, said
+// in `said`; nullopt for a new tree.
+std::optional<Journal> nextOffered(std::string& said) {
+  while (auto offer = nextRequest()) {
+    if (offer->kind != kOffered) continue;
+    std::string why = offer->why;
+    std::optional<Journal> journal;
+    if (why.empty()) journal = journalToContinue(offer->text, why);
+    if (!journal) {
+      said += sentence("could not open " + printable(offer->name) + ": " + why) + " ";
+      continue;
+    }
+    said += "Continuing " + printable(offer->name);
+    return journal;
+  }
+  return std::nullopt;
+}
+
 class PageFront final : public SessionFront {
  public:
   explicit PageFront(WebHost& host) : host_(host) {}
@@ -115,24 +134,20 @@ int main() {
     WebHost host;
     SessionSetup setup{
         "/layouts", [](Machine& m) { return brindellMain(m, "/data"); }, freshJournal(host.startTimeOfDay()), true, {}};
-    // The page offers what to go on from: the tree of ?tree=URL, then the
-    // newest journal it keeps. One that is not a journal is passed over.
     std::string said;
-    while (auto offer = nextRequest()) {
-      if (offer->kind != kOffered) continue;
-      std::string why = offer->why;
-      std::optional<Journal> journal;
-      if (why.empty()) journal = journalToContinue(offer->text, why);
-      if (!journal) {
-        said += sentence("could not open " + offer->name + ": " + why) + " ";
-        continue;
-      }
+    if (auto journal = nextOffered(said)) {
       setup.journal = std::move(*journal);
       setup.newTree = false;
-      said += "Continuing " + offer->name;
-      break;
     }
     setup.note = said;
+    // A shared tree that does not replay here gives way to the person's own.
+    setup.otherwise = [](std::string& note) {
+      std::string more;
+      auto journal = nextOffered(more);
+      while (!more.empty() && more.back() == ' ') more.pop_back();
+      note = sentence(note) + (more.empty() ? "" : " " + more);
+      return journal;
+    };
     SinkJournal store({[](bool fresh) { web_journal_begin(fresh ? 1 : 0); },
                        [](const std::string& line) { web_journal_line(line.data(), static_cast<int>(line.size())); }});
     PageFront front(host);

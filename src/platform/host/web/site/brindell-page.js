@@ -447,6 +447,8 @@ var Module = (() => {
   // written again as each line comes; the newest twenty are kept. Keys sort
   // by age, so the newest is the last.
   const KEPT_JOURNALS = 20;
+  // A journal is text of a few KB an hour; anything far larger is not one.
+  const LARGEST_JOURNAL = 64 << 20;
   const journal = { id: null, started: 0, text: '' };
   let journalSaving = false;
   let offered = [];  // what the program may go on from as it starts
@@ -477,16 +479,39 @@ var Module = (() => {
       }
     });
   }
+  // A response's body as text, refused once it runs past `most` bytes (an
+  // endless one included), never held whole beyond that.
+  async function cappedText(response, most) {
+    if (Number(response.headers.get('Content-Length')) > most) throw new Error('it is far too large for a journal');
+    const reader = response.body.getReader();
+    const pieces = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > most) {
+        reader.cancel().catch(() => {});
+        throw new Error('it is far too large for a journal');
+      }
+      pieces.push(value);
+    }
+    const whole = new Uint8Array(size);
+    let at = 0;
+    for (const p of pieces) { whole.set(p, at); at += p.length; }
+    return new TextDecoder().decode(whole);
+  }
   // The newest journal kept, and the tree of ?tree=URL, offered in that
   // order of preference to go on from.
   async function offerJournals() {
     const url = new URLSearchParams(location.search).get('tree');
     if (url) {
-      const name = decodeURIComponent(url.split(/[?#]/)[0].split('/').pop() || url);
+      let name = url;
+      try { name = decodeURIComponent(url.split(/[?#]/)[0].split('/').pop() || url); } catch (e) { /* shown as given */ }
       try {
         const r = await fetch(url);
         if (!r.ok) throw new Error(`${r.status} ${r.statusText}`.trim());
-        offered.push({ kind: OFFERED, name, text: await r.text() });
+        offered.push({ kind: OFFERED, name, text: await cappedText(r, LARGEST_JOURNAL) });
       } catch (e) {
         offered.push({ kind: OFFERED, name, why: `it could not be fetched (${e.message})` });
       }
@@ -528,8 +553,6 @@ var Module = (() => {
     wakeUp();
     canvas.focus();
   });
-  // A journal is text of a few KB an hour; anything far larger is not one.
-  const LARGEST_JOURNAL = 64 << 20;
   document.getElementById('open-tree').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
