@@ -421,6 +421,16 @@ test('the page reloaded continues its tree, and New tree starts afresh', async (
   await waitForScreen(page, 'j-filled');
   assert.equal(differences(await canvasScreen(page, expected('j-filled').palette), before).count, 0);
   assert.match(await status(page), /^Continuing your last tree/);
+  // A shared tree that does not replay here, or a ?tree= that cannot be
+  // read, gives way to this one.
+  writeFileSync(path.join(work, 'diverging.journal'),
+    '# brindell journal 2 brindell 0\nstart 0\nat 100\n"4"\nat 200\ncheck 00000000 done\n');
+  for (const [tree, said] of [['/fixtures/diverging.journal', /^Could not continue: the journal diverges/], ['%25', /^Could not open %/]]) {
+    await page.goto(`${base}/index.html?tree=${tree}`);
+    await waitForScreen(page, 'j-filled');
+    assert.match(await status(page), said);
+    assert.match(await status(page), /Continuing your last tree/);
+  }
   // It goes on live: the next key acts as in the window.
   await pressKeys(page, { keys: 'x' });
 
