@@ -90,6 +90,8 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
 
 FolderJournal::FolderJournal(fs::path folder, const std::optional<fs::path>& existing)
     : folder_(std::move(folder)), path_(existing.value_or(fs::path())) {
+  // What a person did is theirs alone, however the folder was found.
+  if (!folder_.empty()) static_cast<void>(::chmod(folder_.c_str(), 0700));
   if (existing) {
     held_ = ::open(existing->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (held_ >= 0) hold(held_);
@@ -237,7 +239,7 @@ bool FolderJournal::create() {
   }
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  ::chmod(folder_.c_str(), 0700);  // what a person did is theirs alone
+  ::chmod(folder_.c_str(), 0700);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
