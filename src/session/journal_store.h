@@ -74,8 +74,8 @@ class FolderJournal final : public JournalStore {
   bool stopping_ = false;
   // The writer's own, under mutex_ where the program's thread reads them.
   std::filesystem::path path_;
-  int fd_ = -1;    // the journal, locked while this window has it
-  int held_ = -1;  // the journal gone on from, locked until fd_ takes its place
+  int fd_ = -1;                       // the journal, locked while this window has it
+  int held_ = -1;                     // the journal gone on from, locked until fd_ takes its place
   bool broken_ = false;               // a write failed: nothing more is added
   std::vector<std::string> pending_;  // a new tree's lines, until its first key
   std::optional<std::string> fault_;

@@ -117,7 +117,11 @@ void JournalPlayer::pollInput(std::int64_t t, KeySink& keys) {
     play(t, keys);
     if (!front() && end_ && t >= *end_) goLive(t);
   }
-  if (mode_ == Mode::Unseen && replaying_) return;
+  if (mode_ == Mode::Unseen && replaying_) {
+    // Every quarter second of emulated time, a few thousand a second.
+    if (progress_ && ++polls_ % 256 == 0) progress_(t);
+    return;
+  }
   if (!replaying_ && live_) live_->meeting(t, screen_);
   try {
     HostRelay::pollInput(mode_ == Mode::Unseen ? t + offset_.load() : t, keys);

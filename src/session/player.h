@@ -60,6 +60,8 @@ class JournalPlayer final : public HostRelay, public Inputs {
 
   void liveTo(LiveInputs* live) { live_ = live; }
   void onShot(std::function<void(const ScriptEvent&)> shot) { shot_ = std::move(shot); }
+  // Told the emulated moment now and then while an unseen replay runs.
+  void onProgress(std::function<void(std::int64_t)> progress) { progress_ = std::move(progress); }
   bool replaying() const { return replaying_; }
   // The live host ended the program (its window was closed).
   bool closedByHost() const { return closed_; }
@@ -96,6 +98,8 @@ class JournalPlayer final : public HostRelay, public Inputs {
   double startTimeOfDay_;
   LiveInputs* live_ = nullptr;
   std::function<void(const ScriptEvent&)> shot_;
+  std::function<void(std::int64_t)> progress_;
+  unsigned polls_ = 0;
   bool replaying_ = true;
   bool closed_ = false;
   std::int64_t virtual_ = 0;

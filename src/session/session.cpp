@@ -213,6 +213,7 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
     JournalPlayer player(host, JournalPlayer::Mode::Unseen, JournalPlayer::play(journal.events),
                          journal.startTimeOfDay);
     player.liveTo(&recorder);
+    player.onProgress([&front, total = journal.end()](std::int64_t t) { front.replaying(t, total); });
     try {
       Machine machine(player, setup.folder);
       machine.setInputs(&player);

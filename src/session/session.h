@@ -36,6 +36,10 @@ class SessionFront {
   virtual std::vector<std::string> takeSavedShots() = 0;
   // Seconds since midnight now, for a new tree's start.
   virtual double timeOfDayNow() = 0;
+  // A replay unseen is at `done` of `total` emulated microseconds: a host
+  // whose own events wait on this thread (the page) lets them run, and may
+  // say how far it is.
+  virtual void replaying(std::int64_t /*done*/, std::int64_t /*total*/) {}
 };
 
 struct SessionSetup {

@@ -6,6 +6,7 @@
 // another journal, replayed in a moment.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -121,9 +122,24 @@ class PageFront final : public SessionFront {
   void note(const std::string& text) override { host_.note(sentence(text)); }
   std::vector<std::string> takeSavedShots() override { return host_.takeSavedShots(); }
   double timeOfDayNow() override { return WebHost::timeOfDayNow(); }
+  // A long journal replays without freezing the page, and says how far it
+  // is once it has taken a moment.
+  void replaying(std::int64_t done, std::int64_t total) override {
+    host_.keepPageAlive();
+    const double now = emscripten_get_now();
+    if (done < lastDone_ || now - lastCall_ > 1000) began_ = now;  // another replay
+    lastDone_ = done;
+    lastCall_ = now;
+    if (now - began_ < 500 || now - said_ < 250 || total <= 0) return;
+    said_ = now;
+    const auto percent = static_cast<int>(std::min<std::int64_t>(99, done * 100 / total));
+    host_.note("Replaying the tree: " + std::to_string(percent) + " %");
+  }
 
  private:
   WebHost& host_;
+  double began_ = 0, said_ = 0, lastCall_ = 0;
+  std::int64_t lastDone_ = 0;
 };
 
 }  // namespace
