@@ -123,9 +123,11 @@ class PageFront final : public SessionFront {
   std::vector<std::string> takeSavedShots() override { return host_.takeSavedShots(); }
   double timeOfDayNow() override { return WebHost::timeOfDayNow(); }
   // A long journal replays without freezing the page, and says how far it
-  // is once it has taken a moment.
+  // is once it has taken a moment. Each giving way unwinds the program's
+  // stack, so a replay does it less often than the live program: a tenth
+  // of a second held is not felt.
   void replaying(std::int64_t done, std::int64_t total) override {
-    host_.keepPageAlive();
+    host_.keepPageAlive(100);
     const double now = emscripten_get_now();
     if (done < lastDone_ || now - lastCall_ > 1000) began_ = now;  // another replay
     lastDone_ = done;

@@ -153,8 +153,8 @@ std::int64_t WebHost::now() { return hostMicros(emscripten_get_now()); }
 
 std::int64_t WebHost::hostMicros(double pageMs) const { return static_cast<std::int64_t>((pageMs - start_) * 1000.0); }
 
-void WebHost::keepPageAlive() {
-  if (emscripten_get_now() - lastYield_ > kLongestHoldMs) yieldNow();
+void WebHost::keepPageAlive(double mostMs) {
+  if (emscripten_get_now() - lastYield_ > mostMs) yieldNow();
 }
 
 void WebHost::yieldNow() {
@@ -217,7 +217,7 @@ bool WebHost::collectKeys() {
 // burst of keys after a rest comes as it was typed, not all at once.
 void WebHost::pollInput(std::int64_t t, KeySink& sink) {
   emulated_ = t;
-  keepPageAlive();
+  keepPageAlive(kLongestHoldMs);
   if (news_ != newsTaken_) {
     newsTaken_ = news_;
     if (web_take_animation_wanted()) capture_.animationKey();

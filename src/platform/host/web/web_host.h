@@ -48,9 +48,9 @@ class WebHost final : public Host {
 
   // A line for the page's status bar (an undo, a journal continued).
   void note(std::string_view text);
-  // The page's own events run if the program has held it for long: a long
-  // replay gives way to them as the live program does.
-  void keepPageAlive();
+  // The page's own events run if the program has held it for longer than
+  // `mostMs`: a long replay gives way to them, as the live program does.
+  void keepPageAlive(double mostMs);
   // The program starts again (an undo, another tree) on a screen of its
   // own: drawn whole at once, its sound on, and taps aimed at the screen
   // before dropped.
