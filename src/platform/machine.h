@@ -139,6 +139,11 @@ class Machine final : public KeySink {
 
   // The current folder: the machine's own, never the process's.
   const std::filesystem::path& folder() const { return folder_; }
+  // A host that keeps only one folder (the page) keeps the program's own
+  // file operations inside it: a name or a folder outside is not found, and
+  // a replayed journal that left the program elsewhere finds it back there
+  // at its first live operation. What a journal recorded replays as it was.
+  void confine(const std::filesystem::path& root) { root_ = folderPath(root); }
   // Prints the folder's entries that match a pattern of * and ? at the text
   // position, in at most `rows` rows; fails when nothing matches.
   bool files(std::string_view pattern, int rows = kTextRows);
@@ -220,6 +225,8 @@ class Machine final : public KeySink {
   double startTimeOfDay_ = 0;
   std::mt19937 random_{0};
   std::filesystem::path folder_;
+  std::optional<std::filesystem::path> root_;
+  bool within(const std::filesystem::path& path) const;
   std::optional<std::uintmax_t> pinnedFree_;
 };
 

@@ -109,6 +109,7 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   const FileResult r = outcome(FileResult::Op::Load, [&] {
     const auto failed = [](int code) { return FileResult{FileResult::Op::Load, code, {}, {}, {}, 0}; };
     const fs::path file = resolve(name, EntryKind::File);
+    if (!within(file)) return failed(err::kFileNotFound);
     // Only a regular file: a FIFO or a device would block or never end.
     // What is checked is what was opened, so nothing swapped in after a
     // look at the name is read; the open itself never waits for a writer.
@@ -157,10 +158,11 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
   // same name at once, never leaves the old file damaged, and a failed one
   // leaves no scratch file behind. A name that is not a file is refused.
   const FileResult r = outcome(FileResult::Op::Save, [&] {
+    const fs::path file = resolve(name, EntryKind::File);
+    if (!within(file)) return FileResult{FileResult::Op::Save, err::kPathNotFound, {}, {}, {}, 0};
     OutputFile out;
     int error = 0;
-    if (!out.open(resolve(name, EntryKind::File), OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) ||
-        !out.commit()) {
+    if (!out.open(file, OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) || !out.commit()) {
       const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
       error = out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess;
     }

@@ -1,5 +1,6 @@
 // The current folder: listing it, changing it, its free space. The folder
 // is the machine's own; the process's working directory never moves.
+#include <algorithm>
 #include <vector>
 
 #include "platform/listing.h"
@@ -8,6 +9,12 @@
 namespace brindell {
 
 namespace fs = std::filesystem;
+
+bool Machine::within(const fs::path& path) const {
+  if (!root_) return true;
+  const fs::path p = path.lexically_normal();
+  return std::mismatch(root_->begin(), root_->end(), p.begin(), p.end()).first == root_->end();
+}
 
 std::optional<std::uintmax_t> Machine::freeBytes() const {
   if (pinnedFree_) return pinnedFree_;
@@ -20,7 +27,10 @@ std::optional<std::uintmax_t> Machine::freeBytes() const {
 FileResult Machine::outcome(FileResult::Op op, const std::function<FileResult()>& fromDisk) {
   const bool journaled = inputs_ && clockStarted_;
   std::optional<FileResult> result = journaled ? inputs_->recorded(op) : std::nullopt;
-  if (!result) result = fromDisk();
+  if (!result) {
+    if (!within(folder_)) folder_ = *root_;
+    result = fromDisk();
+  }
   if (journaled) inputs_->file(emu_, *result);
   return std::move(*result);
 }
@@ -64,7 +74,8 @@ bool Machine::chdir(std::string_view path) {
   const FileResult r = outcome(FileResult::Op::Folder, [&] {
     const fs::path target = folderPath(resolve(path, EntryKind::Folder));
     std::error_code ec;
-    if (!fs::is_directory(target, ec)) return FileResult{FileResult::Op::Folder, err::kPathNotFound, {}, {}, {}, 0};
+    if (!within(target) || !fs::is_directory(target, ec))
+      return FileResult{FileResult::Op::Folder, err::kPathNotFound, {}, {}, {}, 0};
     return FileResult{FileResult::Op::Folder, 0, {}, target.string(), {}, 0};
   });
   if (r.error != 0) return fail(r.error);

@@ -216,6 +216,7 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
     player.onProgress([&front, total = journal.end()](std::int64_t t) { front.replaying(t, total); });
     try {
       Machine machine(player, setup.folder);
+      if (setup.confined) machine.confine(setup.folder);
       machine.setInputs(&player);
       const int status = setup.program(machine);
       if (player.replaying() && status == 0) {

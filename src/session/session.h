@@ -53,6 +53,8 @@ struct SessionSetup {
   // own last tree, when a shared one fails), adding what it says to `note`;
   // nullopt for a new tree.
   std::function<std::optional<Journal>(std::string& note)> otherwise = {};
+  // The program's files stay within `folder` (the page keeps no other).
+  bool confined = false;
 };
 
 // Runs the program until it ends; its exit status.

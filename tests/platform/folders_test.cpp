@@ -60,6 +60,30 @@ TEST_F(Folder, AChangeThatFailsLeavesTheFolder) {
   }
 }
 
+// A confined machine (the page's) keeps its own file operations in its
+// folder, whatever name or folder it is given.
+TEST_F(Folder, AConfinedMachineKeepsItsFilesInItsFolder) {
+  fs::create_directories(dir / "layouts" / "old");
+  const fs::path root = dir / "layouts";
+  EXPECT_TRUE(machine.chdir("layouts/old"));
+  EXPECT_TRUE(machine.chdir("../.."));  // left before the machine was confined, as a journal may leave it
+  machine.confine(root);
+  const std::array<std::int16_t, 2> words{1, 2};
+  EXPECT_TRUE(machine.bsave("KEPT.TRE", words, 0, 4));  // back in its folder first
+  EXPECT_EQ(machine.folder(), root);
+  EXPECT_TRUE(fs::exists(root / "KEPT.TRE"));
+  EXPECT_TRUE(machine.chdir("old"));
+  EXPECT_TRUE(machine.chdir(".."));
+  errors.clear();
+  for (const std::string& name : {std::string("../OUT.TRE"), (dir / "OUT.TRE").string(), std::string("/OUT.TRE")})
+    EXPECT_FALSE(machine.bsave(name, words, 0, 4)) << name;
+  for (const std::string& folder : {std::string(".."), std::string("/"), dir.string()})
+    EXPECT_FALSE(machine.chdir(folder)) << folder;
+  EXPECT_EQ(errors.size(), 6u);
+  EXPECT_EQ(machine.folder(), root);
+  EXPECT_FALSE(fs::exists(dir / "OUT.TRE"));
+}
+
 TEST_F(Folder, ListsTheMatchesSortedWithFoldersMarkedAndHiddenNamesLeftOut) {
   for (const char* n : {"tree2.tre", "TREE1.TRE", "notes.txt", ".hidden.tre", ".TREE1.TRE.saving"}) touch(n);
   fs::create_directory(dir / "OLD.TRE");

@@ -158,6 +158,7 @@ int main() {
       setup.newTree = false;
     }
     setup.note = said;
+    setup.confined = true;  // the layouts folder is the one the page keeps
     // A shared tree that does not replay here gives way to the person's own.
     setup.otherwise = [](std::string& note) {
       std::string more;
