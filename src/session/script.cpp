@@ -111,7 +111,7 @@ std::string printable(std::string_view text) {
 }
 
 // A message may quote the script's own bytes, which are anyone's.
-bool ScriptReader::fail(std::string message) {
+bool ScriptReader::fail(std::string_view message) {
   error_ = ScriptError{line_, printable(message)};
   return false;
 }
@@ -179,9 +179,9 @@ void ScriptReader::skipBlanks() {
 }
 
 // After a backslash: \" or \\, or \xHH for a byte a line cannot show (a
-// line end in a file's name, say); never a NUL.
+// line end in a file's name, say).
 bool ScriptReader::escape(char& c) {
-  constexpr const char* kEscapes = "only \\\", \\\\ and \\xHH (not \\x00) may follow a backslash";
+  constexpr const char* kEscapes = "only \\\", \\\\ and \\xHH may follow a backslash";
   if (!peek(c)) return fail(kEscapes);
   take();
   if (c == '"' || c == '\\') return true;
@@ -194,7 +194,6 @@ bool ScriptReader::escape(char& c) {
     value = value * 16 +
             static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : (d | 0x20) - 'a' + 10);
   }
-  if (value == 0) return fail(kEscapes);
   c = static_cast<char>(value);
   return true;
 }

@@ -76,7 +76,7 @@ class ScriptReader {
   void take() { text_.remove_prefix(1); }
   bool skipSpace();
   void skipBlanks();
-  bool fail(std::string message);
+  bool fail(std::string_view message);
   bool advance(std::int64_t micros);
   bool quoted(ScriptEvent& event, bool& produced);
   bool named(ScriptEvent& event);

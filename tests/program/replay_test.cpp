@@ -125,8 +125,8 @@ TEST(ReplayScript, MalformedScriptsNameTheirLine) {
       {"at 31622400000 \"a\"", 1},
       {"at 31622399000 gap 86400000 \"ab\"", 1},
       {"at 5.-12", 1},
-      // A byte by its code, never a NUL.
-      {"\"\\x00\"", 1},
+      // A byte by its code: two hex digits.
+      {"\"\\x\"", 1},
       {"\"\\x4\"", 1},
       {"\"\\xg1\"", 1},
   };
@@ -356,7 +356,7 @@ TEST(Replay, HostileJournalsAreRefusedAtTheirLine) {
       {head + "start 0\n", 2, 3},
       {head + "at 5.-12\n", 2, 3},
       {head + "at 31622400001\n", 2, 3},
-      {head + "at 100\n\"a\\x00\"\n", 2, 4},
+      {head + "at 100\n\"a\\xZZ\"\n", 2, 4},
       {manyNames + "\n", 2, 4},
       {"# brindell journal 9 brindell 0\nstart 0\n", 2, 1},
       {"wait 100 load 0 00\n", 2, 1},  // a key script holds no results
