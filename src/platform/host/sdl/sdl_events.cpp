@@ -83,8 +83,9 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
   const auto shortcut = hostShortcut(key);
   if (!shortcut) {
     const auto named = namedKey(key.scancode);
-    if (named && wantsNumLockNote(*named, (key.mod & KMOD_NUM) != 0, (key.mod & KMOD_SHIFT) != 0)) {
-      title_.note(std::string(kNumLockNote), clock_.now());
+    if (const auto note =
+            named ? numLockNote(*named, (key.mod & KMOD_NUM) != 0, (key.mod & KMOD_SHIFT) != 0) : std::nullopt) {
+      title_.note(std::string(*note), clock_.now());
       window.setTitle(title_.text());
     }
     keys_.keyDown(named, numLockOn(key.mod), pending_, event.repeat != 0);
