@@ -57,11 +57,14 @@ expected_screen() {
 }
 
 # Starts brindell (with any arguments given), its sound going to SDL's dummy
-# device, its screenshots to Pictures/Brindell and its journals to
-# state/brindell in the work folder, and waits for its window to be shown:
+# device, its screenshots to Pictures/Brindell, its layouts to
+# Documents/Brindell and its journals to state/brindell in the work folder,
+# with a home folder of its own there, and waits for its window to be shown:
 # $pid, $w.
 start_program() {
-  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$work/Pictures" XDG_STATE_HOME="$work/state" \
+  mkdir -p "$work/home"
+  SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_PICTURES_DIR="$work/Pictures" XDG_DOCUMENTS_DIR="$work/Documents" \
+    XDG_STATE_HOME="$work/state" \
     "$build/brindell" "$@" >out.txt 2>err.txt &
   pid=$!
   local deadline=$(($(now_ms) + 30000))

@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   const fs::path journals = journalFolder(env);
   SdlHost host;
 
-  const fs::path data = places.data.value_or(fs::path());
+  // Without a data file anywhere the program says so, as ever, of the
+  // folder it was started in.
+  const fs::path data = places.data.value_or(places.lookedIn.front());
   SessionSetup setup{places.folder,
                      [&data](Machine& m) { return brindellMain(m, data); },
                      freshJournal(host.startTimeOfDay()),
@@ -107,6 +109,12 @@ int main(int argc, char** argv) {
   WindowFront front(host);
   const int status = runSession(host, front, store, std::move(setup));
   store.flush();
+  if (!places.data && status == 1) {
+    std::string where;
+    for (std::size_t i = 0; i < places.lookedIn.size(); ++i)
+      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + places.lookedIn[i].string();
+    host.failureLine("brindell: no BRINDELL.DAT in " + where);
+  }
   if (status != 0) host.showFailure();
   return status;
 }

@@ -89,6 +89,12 @@ void SdlHost::showFailure() {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
 }
 
+void SdlHost::failureLine(const std::string& line) {
+  errorLine(line);
+  if (!message_.empty() && message_.back() != '\n') message_ += '\n';
+  message_ += line;
+}
+
 void SdlHost::setDisplay(Display display) {
   if (display == Display::Graphics) {
     if (!window_) openWindow();

@@ -52,6 +52,8 @@ class SdlHost final : public Host {
   // terminal, shows what it printed in text mode, or why no window opened,
   // in a message box.
   void showFailure();
+  // A line on standard error that the message box shows too.
+  void failureLine(const std::string& line);
   // What the person asked of the session's history (undo -1, redo +1), and
   // the screenshots saved, since the last call.
   std::vector<int> takeHistorySteps() { return events_.takeHistorySteps(); }
