@@ -70,7 +70,18 @@ if command -v man >/dev/null; then
     [[ "$main_page" == *"$said"* ]] || fail "brindell(6) does not say $said"
     [[ "$help" == *"$said"* ]] || fail "brindell --help does not say $said"
   done
+  # Every option and every window key the page lists, --help lists too.
+  listed=$(sed -n '/^\.SH OPTIONS/,/^\.SH KEYS/{/^\.TP/{n;p}};/^\.SH WINDOW/,/^\.SH FILES/{/^\.TP/{n;p}}' \
+             "$source/data/brindell.6.in" | sed -E 's/^\.BR? //; s/"[^"]*"/ /g; s/\\-/-/g' | tr -s ' ,' '\n\n' | sort -u)
+  [[ "$listed" == *Shift+F12* && "$listed" == *--continue* ]] || fail "could not read the keys of brindell(6): $listed"
+  for said in $listed; do
+    [[ "$help" =~ (^|[ ,])"$said"([ ,]|$) ]] || fail "brindell --help does not list $said, which brindell(6) does"
+  done
+  [ "$("$root/$bindir/brindell" -h)" = "$("$root/$bindir/brindell" --help)" ] || fail "brindell -h is not --help"
+  replay_help=$("$root/$bindir/brindell-replay" --help)
+  [[ "$replay_help" == *"brindell-replay(6)"* ]] || fail "brindell-replay --help does not name its own page"
   for said in "NUM LOCK is off: press it, or use the number keys 1-9" "unknown option '--bogus'" \
+              "Use the keypad with NUM LOCK on, or the number keys 1-9" \
               "$prefix/$datadir/BRINDELL.DAT" "$prefix/$bindir/brindell"; do
     [[ "$main_page" == *"$said"* ]] || fail "brindell(6) does not say $said"
   done
