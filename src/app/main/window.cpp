@@ -10,6 +10,7 @@
 #include "app/brindell.h"
 #include "app/command_line.h"
 #include "platform/host/common/places.h"
+#include "platform/host/common/window_place.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "session/journal_store.h"
 #include "session/session.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   const Environment env = processEnvironment();
   const Places places = findPlaces(fs::current_path(ec), executableFolder(), BRINDELL_DATA_FROM_BIN, env);
   const fs::path journals = journalFolder(env);
-  SdlHost host;
+  SdlHost host(windowPlaceFile(env));
 
   // Without a data file anywhere the program says so, as ever, of the
   // folder it was started in.

@@ -64,6 +64,8 @@ bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closing_ = true; return true;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window.placeChanged(); break;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: window.displayChanged(); break;
 #endif

@@ -12,7 +12,7 @@
 
 namespace brindell {
 
-SdlHost::SdlHost() : title_(SdlWindow::kTitle) {
+SdlHost::SdlHost(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)), title_(SdlWindow::kTitle) {
   SDL_SetMainReady();
   // An animation saved beside the program wakes it to say so in the title.
   capture_.whenSaved([] {
@@ -108,7 +108,7 @@ void SdlHost::setDisplay(Display display) {
 
 void SdlHost::openWindow() {
   try {
-    window_ = std::make_unique<SdlWindow>();
+    window_ = std::make_unique<SdlWindow>(placeFile_);
   } catch (const WindowError& e) {
     const std::string line = std::string("brindell: cannot open a window: ") + e.what() + " (is a display available?)";
     errorLine(line);
