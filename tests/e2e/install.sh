@@ -108,6 +108,18 @@ status=$?
 cmp -s first.png "$tmp/expected.png" || fail "the installed tool's picture differs from the built one's"
 [ -z "$(ls -A "$tmp/elsewhere" | grep -v -e script.txt -e first.png)" ] || fail "the replay left files behind"
 
+# brindell-replay(6)'s example as written, in an empty folder, with the
+# installed tool: its first block is the script, its second the command.
+mkdir "$tmp/example"
+cd "$tmp/example"
+sed -n '/^\.SH EXAMPLE/,/^\.SH SEE ALSO/p' "$source/data/brindell-replay.6.in" |
+  awk '/^\.EX/ { n++; on = 1; next } /^\.EE/ { on = 0; next } on { gsub(/\\-/, "-"); print > ("block" n) }'
+name=$(sed -n 's/^.*--shot \([^ ]*\) \([^ ]*\)$/\2/p' block2)
+[ -n "$name" ] && mv block1 "$name" || fail "could not read brindell-replay(6)'s example"
+shot=$(sed -n 's/^.*--shot \([^ ]*\) .*$/\1/p' block2)
+PATH="$root/$bindir:$PATH" bash block2 >"$tmp/example.out" 2>&1 || { cat "$tmp/example.out"; fail "brindell-replay(6)'s example failed"; }
+[ -s "$shot" ] || fail "brindell-replay(6)'s example wrote no $shot"
+
 # The installed program in a window, started in a home folder of its own
 # as a menu starts it: a layout saved and an F12 picture go to the user's
 # folders, and nothing to the home folder itself.
