@@ -81,7 +81,7 @@ std::optional<fs::path> xdgUserDir(std::string_view name, const Environment& env
 
 fs::path userFolder(std::string_view name, std::string_view usual, const Environment& env) {
   if (auto named = xdgUserDir(name, env)) return std::move(*named);
-  const fs::path home = homeFolder(env);
+  fs::path home = homeFolder(env);
   if (home.empty()) return home;
   std::error_code ec;
   if (fs::is_directory(home / usual, ec)) return home / usual;
