@@ -280,6 +280,8 @@ void SdlWindow::fitShownWindow() {
 
 void SdlWindow::placeChanged() {
   const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  // Full screen may come and go by the window manager's own keys too.
+  place_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
   if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
   FrameRect r;
   SDL_GetWindowPosition(window_.get(), &r.x, &r.y);
@@ -382,7 +384,7 @@ void SdlWindow::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   if (!full) placeChanged();  // the place to come back to
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  place_.fullscreen = !full;
+  place_.fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
