@@ -193,7 +193,7 @@ SdlWindow::SdlWindow(std::filesystem::path placeFile) : placeFile_(std::move(pla
 }
 
 SdlWindow::~SdlWindow() {
-  if (!placeFile_.empty()) saveWindowPlace(placeFile_, place_);
+  if (!placeFile_.empty() && place_.rect.w > 0) saveWindowPlace(placeFile_, place_);
   SDL_StopTextInput();
   staging_.reset();
   xPut_.reset();
@@ -243,7 +243,7 @@ FrameRect areaOf(int display) {
 }  // namespace
 
 void SdlWindow::placeWindow() {
-  scale_ = desktopScale(SDL_getenv("GDK_SCALE"), xResources());
+  const double scale = desktopScale(SDL_getenv("GDK_SCALE"), xResources());
   const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
   const FrameRect area = areaOf(display);
   if (area.w <= 0 || area.h <= 0) {
@@ -251,8 +251,8 @@ void SdlWindow::placeWindow() {
     return;
   }
   bool known = false;
-  const Borders b = fittingBorders(borders(known), known, scale_);
-  const FirstWindow first = firstWindow(area, b, scale_);
+  const Borders b = fittingBorders(borders(known), known, scale);
+  const FirstWindow first = firstWindow(area, b, scale);
   minimum_ = first.minimum;
   place_ = {first.rect, false};
   std::vector<FrameRect> areas;

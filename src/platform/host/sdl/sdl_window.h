@@ -99,7 +99,6 @@ class SdlWindow {
   std::filesystem::path placeFile_;
   WindowPlace place_;  // the last windowed place, and whether full screen
   FrameSize minimum_ = kReadableWindow;
-  double scale_ = 1.0;
   std::unique_ptr<SDL_Window, Deleter> window_;
   void* xDisplay_ = nullptr;  // X11's connection, when that is the window system
   unsigned long xWindow_ = 0;
