@@ -1,4 +1,5 @@
-# make run: install what is missing, build the program, start it.  make test: the same set-up, then every test.
+# make run: install what building and running needs, build the program, start it.
+# make test: install the rest too, build everything, then every test.
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
@@ -13,30 +14,40 @@ WEB_PORT ?= 8000
 # Debian's emscripten finds its own JavaScript modules there.
 EMSDK_NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench install package package-check format format-check \
+.PHONY: all deps run-deps configure run-configure build run test test-sanitize fuzz bench install package package-check format format-check \
         lint clean \
         web serve-web test-web
 
+# CMake's builds run make within make; the folders they enter are noise.
+MAKEFLAGS += --no-print-directory
+
 all: build
 
+# Everything the tests, the format check, the lint and the fuzz targets use.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+# Only what building and running the program needs.
+run-deps:
+	@scripts/install-deps run
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@$(CONFIGURE)
+run-configure: run-deps
+	@$(CONFIGURE)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# What make run needs: the program and its data file, and no test.
-RUN_TARGETS = brindell image_bank
 # What make install and make package put in place.
 INSTALLED_TARGETS = brindell brindell-replay image_bank installed_docs
 
-# The program opens its data file in its current folder, which the build fills.
-run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
-	cd $(BUILD) && ./brindell
+# The program and its data file (the target runnable), and no test. The
+# program finds its data file beside it in the build; layouts and pictures go
+# to the user's own folders, never into the build.
+run: run-configure
+	@cmake --build $(BUILD) -j $(JOBS) --target runnable
+	$(BUILD)/brindell
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -59,7 +59,11 @@ for bin in "${bins[@]}"; do
   mkdir -p "$dir"
   cp "$(dirname "$bin")/BRINDELL.DAT" "$dir/" 2>/dev/null || cp "$here/BRINDELL.DAT" "$dir/" 2>/dev/null ||
     { echo "bench_idle_cpu: no BRINDELL.DAT beside $bin or $0"; exit 1; }
-  (cd "$dir" && SDL_AUDIODRIVER=$audio exec "$bin" >out 2>err) &
+  # A home of its own: the window opens at its first size, and nothing is
+  # left in the real one.
+  mkdir -p "$dir/home"
+  (cd "$dir" && HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_STATE_HOME="$dir/home/.state" \
+    SDL_AUDIODRIVER=$audio exec "$bin" >out 2>err) &
   pids+=($!)
   i=$((i + 1))
 done

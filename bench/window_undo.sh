@@ -48,8 +48,9 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 start() {
   local began
   began=$(now)
-  SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" XDG_PICTURES_DIR="$work/pictures" \
-    "$here/brindell" --continue "$1" >out 2>err &
+  mkdir -p "$work/home"
+  SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
+    XDG_PICTURES_DIR="$work/pictures" "$here/brindell" --continue "$1" >out 2>err &
   pid=$!
   until w=$(xdotool search --onlyvisible --name '^Brindell' 2>/dev/null | head -1) && [ -n "$w" ]; do :; done
   local pressed=0

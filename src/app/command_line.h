@@ -1,6 +1,6 @@
 #pragma once
 // Brindell takes no arguments for what it does, but --continue, which goes
-// on from a session's journal; --help and --version answer and end without
+// on from a session's journal; --help (-h) and --version answer and end without
 // opening a window, and anything else is refused, named.
 #include <optional>
 #include <string>

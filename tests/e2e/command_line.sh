@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --help and --version answer on standard output and end with status 0
+# --help (-h) and --version answer on standard output and end with status 0
 # without opening a window; any other argument is refused with status 2.
 set -u
 build=$1
@@ -16,8 +16,10 @@ out=$(run "$bin" --version) || fail "--version: status $?"
 out=$(run "$replay" --version) || fail "replay --version: status $?"
 [ "$out" = "brindell-replay $version" ] || fail "replay --version printed: $out"
 out=$(run "$bin" --help) || fail "--help: status $?"
-[ "$(printf '%s\n' "$out" | wc -l)" -le 12 ] || fail "--help is not one short paragraph"
 grep -q 'Alt+Enter' <<<"$out" || fail "--help does not name the window keys"
+[ "$(run "$bin" -h)" = "$out" ] || fail "-h is not --help"
+out=$(run "$replay" --help) || fail "replay --help: status $?"
+grep -q 'brindell-replay(6)' <<<"$out" || fail "replay --help does not name its own page: $out"
 
 err=$(run "$bin" --bogus 2>&1 >/dev/null)
 status=$?

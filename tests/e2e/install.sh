@@ -5,8 +5,10 @@
 # from elsewhere: the replay tool from an unrelated folder must find the
 # installed data file and draw the first stage, and the program started in
 # the home folder, as a desktop menu starts it, must keep its layout files
-# in ~/Documents/Brindell and its screenshots in ~/Pictures/Brindell.
+# in ~/Documents/Brindell and its screenshots in ~/Pictures/Brindell, and
+# its window's class must be the desktop entry's StartupWMClass.
 set -u
+source "$(dirname "$0")/x_server.bash"
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 [ -x "$build/brindell" ] || { echo "skipped: brindell was not built"; exit 77; }
@@ -29,6 +31,9 @@ for f in "$bindir/brindell" "$bindir/brindell-replay" "$datadir/BRINDELL.DAT" sh
   [ -e "$root/$f" ] || fail "missing: $prefix/$f"
 done
 cmp -s "$build/BRINDELL.DAT" "$root/$datadir/BRINDELL.DAT" || fail "the installed data file differs"
+entry="$root/share/applications/$id.desktop"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ "$wm_class" = brindell ] || fail "the desktop entry's StartupWMClass is '$wm_class', wanted brindell"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry not valid"
 fi
@@ -65,7 +70,18 @@ if command -v man >/dev/null; then
     [[ "$main_page" == *"$said"* ]] || fail "brindell(6) does not say $said"
     [[ "$help" == *"$said"* ]] || fail "brindell --help does not say $said"
   done
+  # Every option and every window key the page lists, --help lists too.
+  listed=$(sed -n '/^\.SH OPTIONS/,/^\.SH KEYS/{/^\.TP/{n;p}};/^\.SH WINDOW/,/^\.SH FILES/{/^\.TP/{n;p}}' \
+             "$source/data/brindell.6.in" | sed -E 's/^\.BR? //; s/"[^"]*"/ /g; s/\\-/-/g' | tr -s ' ,' '\n\n' | sort -u)
+  [[ "$listed" == *Shift+F12* && "$listed" == *--continue* ]] || fail "could not read the keys of brindell(6): $listed"
+  for said in $listed; do
+    [[ "$help" =~ (^|[ ,])"$said"([ ,]|$) ]] || fail "brindell --help does not list $said, which brindell(6) does"
+  done
+  [ "$("$root/$bindir/brindell" -h)" = "$("$root/$bindir/brindell" --help)" ] || fail "brindell -h is not --help"
+  replay_help=$("$root/$bindir/brindell-replay" --help)
+  [[ "$replay_help" == *"brindell-replay(6)"* ]] || fail "brindell-replay --help does not name its own page"
   for said in "NUM LOCK is off: press it, or use the number keys 1-9" "unknown option '--bogus'" \
+              "Use the keypad with NUM LOCK on, or the number keys 1-9" \
               "$prefix/$datadir/BRINDELL.DAT" "$prefix/$bindir/brindell"; do
     [[ "$main_page" == *"$said"* ]] || fail "brindell(6) does not say $said"
   done
@@ -92,13 +108,24 @@ status=$?
 cmp -s first.png "$tmp/expected.png" || fail "the installed tool's picture differs from the built one's"
 [ -z "$(ls -A "$tmp/elsewhere" | grep -v -e script.txt -e first.png)" ] || fail "the replay left files behind"
 
+# brindell-replay(6)'s example as written, in an empty folder, with the
+# installed tool: its first block is the script, its second the command.
+mkdir "$tmp/example"
+cd "$tmp/example"
+sed -n '/^\.SH EXAMPLE/,/^\.SH SEE ALSO/p' "$source/data/brindell-replay.6.in" |
+  awk '/^\.EX/ { n++; on = 1; next } /^\.EE/ { on = 0; next } on { gsub(/\\-/, "-"); print > ("block" n) }'
+name=$(sed -n 's/^.*--shot \([^ ]*\) \([^ ]*\)$/\2/p' block2)
+[ -n "$name" ] && mv block1 "$name" || fail "could not read brindell-replay(6)'s example"
+shot=$(sed -n 's/^.*--shot \([^ ]*\) .*$/\1/p' block2)
+PATH="$root/$bindir:$PATH" bash block2 >"$tmp/example.out" 2>&1 || { cat "$tmp/example.out"; fail "brindell-replay(6)'s example failed"; }
+[ -s "$shot" ] || fail "brindell-replay(6)'s example wrote no $shot"
+
 # The installed program in a window, started in a home folder of its own
 # as a menu starts it: a layout saved and an F12 picture go to the user's
 # folders, and nothing to the home folder itself.
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "skipped: the installed program's window needs xvfb-run and xdotool (all else passed)"
-  exit 77
-fi
+need_x_tools "the installed program's window needs Xvfb and xdotool (all else passed)"
+start_x_server 1280x1024x24
+trap 'stop_x_server; rm -rf "$tmp"' EXIT
 home="$tmp/home"
 mkdir -p "$home/.config" "$home/Documents" "$home/Pictures"
 printf 'XDG_DOCUMENTS_DIR="$HOME/Documents"\nXDG_PICTURES_DIR="$HOME/Pictures"\n' >"$home/.config/user-dirs.dirs"
@@ -115,6 +142,7 @@ sleep 0.5
 xdotool key F12
 sleep 0.5
 xdotool getwindowname "$w" >"$OUT/title.txt"
+command -v xprop >/dev/null && xprop -id "$w" WM_CLASS >"$OUT/class.txt"
 kill -TERM $pid                     # as a desktop's logout ends it
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill -KILL $pid; echo "still running" >"$OUT/status.txt"; exit; }
@@ -122,7 +150,7 @@ wait $pid
 echo $? >"$OUT/status.txt"
 DRIVE
 env -u XDG_DOCUMENTS_DIR -u XDG_PICTURES_DIR -u XDG_CONFIG_HOME HOME="$home" PROGRAM="$root/$bindir/brindell" OUT="$tmp" \
-  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drive.sh"
+  timeout 60 bash "$tmp/drive.sh"
 status=$(cat "$tmp/status.txt" 2>/dev/null)
 [ "$status" = 0 ] || { cat "$tmp/err.txt"; fail "installed brindell from the home folder: status '$status'"; }
 [ -s "$tmp/err.txt" ] && { cat "$tmp/err.txt"; fail "installed brindell wrote to the error stream"; }
@@ -131,6 +159,9 @@ pictures=("$home"/Pictures/Brindell/brindell-*.png)
 [ -f "${pictures[0]}" ] || fail "the F12 picture did not go to ~/Pictures/Brindell: $(ls -R "$home")"
 grep -q "^Brindell - saved ~/Pictures/Brindell/brindell-.*\.png$" "$tmp/title.txt" ||
   fail "the title did not say where the picture went: $(cat "$tmp/title.txt")"
+if [ -f "$tmp/class.txt" ]; then
+  grep -q "\"$wm_class\"" "$tmp/class.txt" || fail "the window's class is not the desktop entry's: $(cat "$tmp/class.txt")"
+fi
 [ "$(ls "$home")" = "$(printf 'Documents\nPictures')" ] ||
   fail "files left in the home folder: $(ls "$home")"
 echo ok

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
-# Without its data file the real program prints exactly two lines on the
-# terminal, never opens a window, and exits with status 1. Started with no
-# terminal at all (as from a file manager), it shows them in a message box
-# too, which a key closes.
+# Without its data file the real program prints exactly its two lines on the
+# terminal, says on the error stream every folder it looked in, never opens
+# a window, and exits with status 1. Started with no terminal at all (as
+# from a file manager), it shows all that in a message box too, which a key
+# closes.
 set -u
 source "$(dirname "$0")/x_server.bash"
 build=$1
-bin="$(cd "$build" && pwd)/brindell"
-[ -x "$bin" ] || { echo "skipped: $bin was not built"; exit 77; }
+[ -x "$build/brindell" ] || { echo "skipped: $build/brindell was not built"; exit 77; }
 dir=$(mktemp -d)
 export XDG_STATE_HOME="$dir/state"  # no journal in the home folder
+export HOME="$dir/home"             # no layouts folder in the real one
 trap 'rm -rf "$dir"' EXIT
+# A copy of the program away from the build's data file.
+mkdir -p "$dir/bin" "$dir/work" "$HOME"
+cp "$build/brindell" "$dir/bin/"
+bin="$dir/bin/brindell"
 # No display at all: had it tried to open a window, it would say so and the
 # output would differ.
-out=$(cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+out=$(cd "$dir/work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
       timeout 20 "$bin" 2>"$dir/stderr")
 status=$?
 expected=$'File BRINDELL.DAT required for execution.\nIt is not in the current directory.'
 if [ "$status" -ne 1 ]; then echo "exit status $status, wanted 1"; cat "$dir/stderr"; exit 1; fi
 if [ "$out" != "$expected" ]; then printf 'stdout was:\n%s\n' "$out"; exit 1; fi
-if [ -s "$dir/stderr" ]; then echo "unexpected stderr:"; cat "$dir/stderr"; exit 1; fi
+[ "$(wc -l <"$dir/stderr")" -eq 1 ] || { echo "wanted one line on stderr:"; cat "$dir/stderr"; exit 1; }
+for place in "$dir/work" "$dir/bin" "$dir/share/brindell"; do
+  grep -qF "$place" "$dir/stderr" || { echo "stderr does not name $place:"; cat "$dir/stderr"; exit 1; }
+done
 
 need_x_tools "the message box check needs Xvfb and xdotool (the terminal check passed)"
 command -v xwininfo >/dev/null || { echo "skipped: the message box check needs xwininfo (the terminal check passed)"; exit 77; }
@@ -27,7 +35,7 @@ start_x_server 1280x1024x24
 trap 'stop_x_server; rm -rf "$dir"' EXIT
 cat >"$dir/box.sh" <<'BOX'
 cd "$1"
-SDL_AUDIODRIVER=dummy "$2" </dev/null >out.txt 2>err.txt &
+(cd work && SDL_AUDIODRIVER=dummy exec "$2") </dev/null >out.txt 2>err.txt &
 pid=$!
 # SDL's message box is a plain X window named "Brindell" (in UTF-8, which
 # xdotool's search does not read); keys reach it once it is shown.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The real window (under Xvfb, where NUM LOCK starts off): a keypad key and
-# an arrow key put the NUM LOCK note in the title for a few seconds; with
-# NUM LOCK on the keypad brings no note. The keypad's keys are pressed by
-# their NUM LOCK-off names, as xdotool would work NUM LOCK itself to send
-# KP_2.
+# The real window (under Xvfb, where NUM LOCK starts off): a keypad key
+# puts the NUM LOCK note in the title for a few seconds; with NUM LOCK on
+# the keypad brings no note, and an arrow key still brings its own. The
+# keypad's keys are pressed by their NUM LOCK-off names, as xdotool would
+# work NUM LOCK itself to send KP_2.
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"
@@ -11,9 +11,10 @@ expected_screen layout 'wait 12000'
 expected_screen closing 'wait 12000 "q" wait 6000'
 
 note='^Brindell - NUM LOCK is off: press it, or use the number keys 1-9$'
+arrow_note='^Brindell - Use the keypad with NUM LOCK on, or the number keys 1-9$'
 start_program
 wait_screen layout 30 "the title screen did not give way to the first stage"
-xdotool key --delay 100 KP_Down KP_Down Down
+xdotool key --delay 100 KP_Down KP_Down
 wait_title "$note" 5 "NUM LOCK off: the keypad brought no note"
 wait_title '^Brindell$' 10 "the NUM LOCK note stayed in the title"
 xdotool key Num_Lock
@@ -23,6 +24,9 @@ xdotool key --delay 100 KP_Down KP_Down KP_Down
 sleep 1
 title=$(xdotool getwindowname "$w")
 [ "$title" = Brindell ] || fail "NUM LOCK on, the title said: $title"
+xdotool key Down
+wait_title "$arrow_note" 5 "NUM LOCK on: the arrow key brought no note"
+wait_title '^Brindell$' 10 "the arrow note stayed in the title"
 xdotool key Num_Lock                    # as it was
 xdotool type q                          # the closing screen, which a key ends
 wait_screen closing 40 "Q did not lead to the closing screen"

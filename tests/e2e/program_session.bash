@@ -14,8 +14,9 @@ sound_off='^Brindell - sound off( - .*)?$'
 
 # Checks that the program, its data file, the replay tool, Xvfb and xdotool
 # are there (or skips the test), makes $work, a fresh folder holding the
-# data file, goes there and starts a private X server. All of it goes at
-# exit, the folder only when the test passed.
+# data file, goes there and starts a private X server, of one screen of
+# $2 (WxHxDEPTH, 1280x1024x24 when not given). All of it goes at exit, the
+# folder only when the test passed.
 prepare_session() {
   build=$(cd "$1" && pwd)
   local f
@@ -30,7 +31,7 @@ prepare_session() {
   cp "$build/BRINDELL.DAT" "$work/"
   mkdir "$work/expected"
   cd "$work" || exit 1
-  start_x_server 1280x1024x24
+  start_x_server "${2:-1280x1024x24}"
 }
 
 end_session() {
@@ -57,11 +58,14 @@ expected_screen() {
 }
 
 # Starts brindell (with any arguments given), its sound going to SDL's dummy
-# device, its screenshots to Pictures/Brindell and its journals to
-# state/brindell in the work folder, and waits for its window to be shown:
-# $pid, $w.
+# device, its screenshots to Pictures/Brindell, its layouts to
+# Documents/Brindell, its journals to state/brindell and its window's place
+# to config/brindell in the work folder, with a home folder of its own
+# there, and waits for its window to be shown: $pid, $w.
 start_program() {
-  SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$work/Pictures" XDG_STATE_HOME="$work/state" \
+  mkdir -p "$work/home"
+  SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_PICTURES_DIR="$work/Pictures" XDG_DOCUMENTS_DIR="$work/Documents" \
+    XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
     "$build/brindell" "$@" >out.txt 2>err.txt &
   pid=$!
   local deadline=$(($(now_ms) + 30000))

@@ -74,13 +74,16 @@ kill -0 "$pid" 2>/dev/null && { kill -TERM "$pid"; echo "still running after: $2
 wait "$pid"
 echo "status $?" >>out
 SESSION
-# No pictures folder: the screenshot falls back to the current folder.
-env -u XDG_PICTURES_DIR XDG_CONFIG_HOME="$work/no-config" timeout 60 \
+# No pictures folder named and no ~/Pictures: the screenshot goes to
+# Brindell in the home folder, never the current folder.
+mkdir -p "$work/home"
+env -u XDG_PICTURES_DIR HOME="$work/home" XDG_CONFIG_HOME="$work/no-config" timeout 60 \
   bash session.sh "$demo" "xdotool key Print; saved; xdotool type --delay 30 X" || true
 grep -q "status 0" out || fail "under Xvfb: the demo did not end with status 0 after X"
 grep -q "switched to text mode" out || fail "under Xvfb: text mode output did not reach the terminal"
-shots=(brindell-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].png)
-[ -f "${shots[0]}" ] || fail "under Xvfb: PrintScreen wrote no brindell-YYYYMMDD-HHMMSS.png"
+shots=(home/Brindell/brindell-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].png)
+[ -f "${shots[0]}" ] || fail "under Xvfb: PrintScreen wrote no ~/Brindell/brindell-YYYYMMDD-HHMMSS.png"
+[ -z "$(ls brindell-*.png 2>/dev/null)" ] || fail "under Xvfb: a screenshot was written into the current folder"
 # The PNG header: 1280 x 960, the window's 4:3 shape, 8-bit RGB (colour type 2).
 ihdr=$(od -An -tx1 -j16 -N10 "${shots[0]}" | tr -d ' \n')
 [ "$ihdr" = "00000500000003c00802" ] || fail "under Xvfb: screenshot is not a 1280 x 960 RGB PNG ($ihdr)"

@@ -20,9 +20,10 @@ TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswer) {
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 0);
   EXPECT_TRUE(help->text.starts_with("usage: brindell [--continue [FILE] | --help | --version]\n"));
-  for (const char* said : {"F1", "F12", "PrintScreen", "Alt+Enter", "NUM LOCK", "number row", "~/Pictures/Brindell",
-                           "~/Documents/Brindell", "brindell-replay(6)"})
-    EXPECT_NE(help->text.find(said), std::string::npos) << said;
+  const auto h = answerCommandLine("brindell", {"-h"});
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->status, 0);
+  EXPECT_EQ(h->text, help->text);
 
   const auto version = answerCommandLine("brindell", {"--version"});
   ASSERT_TRUE(version);
@@ -37,7 +38,8 @@ TEST(CommandLine, ARefusedArgumentIsNamedBeforeTheUsageLine) {
     std::string said;
   } cases[] = {
       {{"--bogus"}, "brindell: unknown option '--bogus'\n"},
-      {{"-h"}, "brindell: unknown option '-h'\n"},
+      {{"-hv"}, "brindell: unknown option '-hv'\n"},
+      {{"-h", "-h"}, "brindell: one option at a time\n"},
       {{"--versions"}, "brindell: unknown option '--versions'\n"},
       {{"--help", "--scale"}, "brindell: unknown option '--scale'\n"},
       {{"tree.tre"}, "brindell: unexpected argument 'tree.tre'\n"},

@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
     std::cout << "brindell-replay " << brindell::kVersion << "\n";
     return 0;
   }
-  if (argc == 2 && std::string(argv[1]) == "--help") {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
               << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen;\n"
-                 "see brindell(6).\n";
+                 "see brindell-replay(6), and brindell(6) for the program itself.\n";
     return 0;
   }
   for (int i = 1; i < argc; ++i) {

@@ -10,6 +10,7 @@
 #include "app/brindell.h"
 #include "app/command_line.h"
 #include "platform/host/common/places.h"
+#include "platform/host/common/window_place.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "session/journal_store.h"
 #include "session/session.h"
@@ -78,9 +79,11 @@ int main(int argc, char** argv) {
   const Environment env = processEnvironment();
   const Places places = findPlaces(fs::current_path(ec), executableFolder(), BRINDELL_DATA_FROM_BIN, env);
   const fs::path journals = journalFolder(env);
-  SdlHost host;
+  SdlHost host(windowPlaceFile(env));
 
-  const fs::path data = places.data.value_or(fs::path());
+  // Without a data file anywhere the program says so, as ever, of the
+  // folder it was started in.
+  const fs::path data = places.data.value_or(places.lookedIn.front());
   SessionSetup setup{places.folder,
                      [&data](Machine& m) { return brindellMain(m, data); },
                      freshJournal(host.startTimeOfDay()),
@@ -107,6 +110,12 @@ int main(int argc, char** argv) {
   WindowFront front(host);
   const int status = runSession(host, front, store, std::move(setup));
   store.flush();
+  if (!places.data && status == 1) {
+    std::string where;
+    for (std::size_t i = 0; i < places.lookedIn.size(); ++i)
+      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + places.lookedIn[i].string();
+    host.failureLine("brindell: no BRINDELL.DAT in " + where);
+  }
   if (status != 0) host.showFailure();
   return status;
 }

@@ -5,30 +5,32 @@
 namespace brindell {
 namespace {
 
-TEST(NumLockNote, ComesForTheKeysNumLockLeavesUseless) {
+TEST(NumLockNote, ComesForTheKeysThatMoveNothing) {
+  const std::optional<std::string_view> none;
   const struct {
     NamedKey key;
     bool numLock;
     bool shift;
-    bool wanted;
+    std::optional<std::string_view> wanted;
   } cases[] = {
-      {NamedKey::Keypad1, false, false, true},  // sends End, which nothing reads
-      {NamedKey::Keypad5, false, false, true},
-      {NamedKey::Keypad9, false, false, true},
-      {NamedKey::Up, false, false, true},  // the arrows only ever send cursor codes
-      {NamedKey::Left, false, true, true},
-      {NamedKey::Keypad7, false, true, false},  // Shift makes it a digit again
-      {NamedKey::Keypad7, true, false, false},
-      {NamedKey::Up, true, false, false},  // the note would not be true
-      {NamedKey::Keypad7, true, true, false},
-      {NamedKey::Keypad0, false, false, false},  // no moving key at all
-      {NamedKey::KeypadPeriod, false, false, false},
-      {NamedKey::KeypadEnter, false, false, false},
-      {NamedKey::Home, false, false, false},
-      {NamedKey::F1, false, false, false},
+      {NamedKey::Keypad1, false, false, kNumLockNote},  // sends End, which nothing reads
+      {NamedKey::Keypad5, false, false, kNumLockNote},
+      {NamedKey::Keypad9, false, false, kNumLockNote},
+      {NamedKey::Up, false, false, kArrowNote},  // the arrows only ever send cursor codes
+      {NamedKey::Left, false, true, kArrowNote},
+      {NamedKey::Up, true, false, kArrowNote},  // NUM LOCK on changes nothing for them
+      {NamedKey::Right, true, true, kArrowNote},
+      {NamedKey::Keypad7, false, true, none},  // Shift makes it a digit again
+      {NamedKey::Keypad7, true, false, none},
+      {NamedKey::Keypad7, true, true, none},
+      {NamedKey::Keypad0, false, false, none},  // no moving key at all
+      {NamedKey::KeypadPeriod, false, false, none},
+      {NamedKey::KeypadEnter, false, false, none},
+      {NamedKey::Home, false, false, none},
+      {NamedKey::F1, false, false, none},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(wantsNumLockNote(c.key, c.numLock, c.shift), c.wanted)
+    EXPECT_EQ(numLockNote(c.key, c.numLock, c.shift), c.wanted)
         << static_cast<int>(c.key) << " numLock " << c.numLock << " shift " << c.shift;
 }
 

@@ -37,44 +37,73 @@ struct Tree {
   Places find(const fs::path& cwd) const { return findPlaces(cwd, bin, "../share/brindell", env()); }
 };
 
-TEST(Places, TheCurrentFolderFirstThenTheInstalledCopy) {
+TEST(Places, TheDataFileInTheStartFolderThenBesideTheProgramThenInstalled) {
   Tree t;
   const fs::path work = t.root / "work";
   fs::create_directories(work);
+  const std::vector<fs::path> looked{work, t.bin, t.data};
+  EXPECT_EQ(t.find(work).lookedIn, looked);
+  ASSERT_TRUE(t.find(work).data);
+  EXPECT_TRUE(fs::equivalent(*t.find(work).data, t.data));
+
+  Tree::touch(t.bin / "BRINDELL.DAT");  // a build: the programs beside the data file
+  EXPECT_EQ(t.find(work).data, t.bin);
+  EXPECT_EQ(installedData(work, t.bin, "../share/brindell"), t.bin);
   Tree::touch(work / "brindell.dat");  // any case
-  EXPECT_EQ(t.find(work).folder, work);
-  EXPECT_FALSE(t.find(work).data);
+  EXPECT_EQ(t.find(work).data, work);
+  EXPECT_FALSE(installedData(work, t.bin, "../share/brindell"));
 
-  const fs::path elsewhere = t.root / "elsewhere";
-  fs::create_directories(elsewhere);
-  const Places p = t.find(elsewhere);
-  EXPECT_EQ(p.folder, elsewhere) << "a terminal's folder stays the program's folder";
-  ASSERT_TRUE(p.data);
-  EXPECT_TRUE(fs::equivalent(*p.data, t.data));
-
-  fs::remove(t.data / "BRINDELL.DAT");
-  EXPECT_FALSE(t.find(elsewhere).data) << "no data anywhere: the program gives its message";
+  for (const fs::path& f : {work / "brindell.dat", t.bin / "BRINDELL.DAT", t.data / "BRINDELL.DAT"}) fs::remove(f);
+  EXPECT_FALSE(t.find(work).data) << "no data anywhere: the program gives its message";
+  EXPECT_EQ(t.find(t.bin).lookedIn, (std::vector<fs::path>{t.bin, t.data})) << "each folder once";
 }
 
-TEST(Places, StartedInTheHomeFolderItWorksInBrindellInTheDocumentsFolder) {
+TEST(Places, LayoutsAndPicturesGoToTheUsersFoldersWhereverItStarts) {
+  const struct {
+    const char* userDirs;              // none: no user-dirs.dirs
+    std::vector<const char*> folders;  // made in the home folder first
+    const char* layouts;               // where layouts start, under home
+    const char* pictures;
+  } cases[] = {
+      {nullptr, {}, "Brindell", "Brindell"},
+      {nullptr, {"Documents", "Pictures"}, "Documents/Brindell", "Pictures/Brindell"},
+      {nullptr, {"Pictures"}, "Brindell", "Pictures/Brindell"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       {"Dokumente", "Bilder", "Documents", "Pictures"},
+       "Dokumente/Brindell",
+       "Bilder/Brindell"},
+      // A named folder is the user's, made if need be.
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", {"Pictures"}, "Papers/Brindell", "Pictures/Brindell"},
+      // Home itself is a folder switched off.
+      {"XDG_DOCUMENTS_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=\"$HOME\"\n", {"Documents"}, "Documents/Brindell", "Brindell"},
+  };
+  for (const auto& c : cases) {
+    Tree t;
+    for (const char* f : c.folders) fs::create_directories(t.home / f);
+    if (c.userDirs) {
+      fs::create_directories(t.home / ".config");
+      Tree::touch(t.home / ".config/user-dirs.dirs", c.userDirs);
+    }
+    const fs::path build = t.root / "src/build";
+    fs::create_directories(build);
+    Tree::touch(build / "BRINDELL.DAT");
+    for (const fs::path& start : {t.home, build, t.root}) {
+      const Places p = t.find(start);
+      EXPECT_EQ(p.folder, t.home / c.layouts) << (c.userDirs ? c.userDirs : "no user-dirs") << " from " << start;
+      EXPECT_TRUE(fs::is_directory(p.folder));
+    }
+    EXPECT_EQ(picturesFolder(t.env()), t.home / c.pictures) << (c.userDirs ? c.userDirs : "no user-dirs");
+    EXPECT_EQ(fs::directory_iterator(build)->path().filename(), "BRINDELL.DAT") << "nothing made in the build";
+  }
+}
+
+TEST(Places, ALayoutsFolderThatCannotBeMadeGivesWayToHome) {
   Tree t;
-  // Without user-dirs.dirs, in the home folder itself.
-  EXPECT_EQ(t.find(t.home).folder, t.home / "Brindell");
-  EXPECT_TRUE(fs::is_directory(t.home / "Brindell"));
-
-  fs::create_directories(t.home / ".config");
-  fs::create_directories(t.home / "Dokumente");
-  Tree::touch(
-      t.home / ".config/user-dirs.dirs",
-      "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"/srv/pics\"\n");
-  EXPECT_EQ(t.find(t.home).folder, t.home / "Dokumente/Brindell");
-  EXPECT_EQ(xdgUserDir("PICTURES", t.env()), fs::path("/srv/pics"));
-  EXPECT_FALSE(xdgUserDir("MUSIC", t.env()));
-
-  // A documents folder that does not exist is not created: home is used.
-  Tree::touch(t.home / ".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\nXDG_DESKTOP_DIR=\"$HOME/\"\n");
-  EXPECT_EQ(t.find(t.home).folder, t.home / "Brindell");
-  EXPECT_FALSE(xdgUserDir("DESKTOP", t.env())) << "$HOME/ alone is a folder switched off";
+  Tree::touch(t.home / "Brindell");  // a file in the way
+  EXPECT_EQ(t.find(t.root).folder, t.home);
+  t.vars.erase("HOME");
+  EXPECT_EQ(t.find(t.root).folder, t.root) << "no home at all: the folder it started in";
+  EXPECT_EQ(picturesFolder(t.env()), fs::path());
 }
 
 TEST(Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs) {

@@ -155,8 +155,9 @@ TEST(Screenshot, EveryPressGivesOnePicture) {
   EXPECT_EQ(namesIn(here.dir / "pics/Brindell").size(), static_cast<std::size_t>(kPresses));
 }
 
-TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheCurrentFolder) {
+TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne) {
   InFolder here;
+  fs::create_directories(here.home);
   const fs::path brindell = here.dir / "pics/Brindell";
   fs::create_directories(brindell);
   fs::permissions(brindell, fs::perms::owner_read | fs::perms::owner_exec);
@@ -172,10 +173,11 @@ TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheCurrentFolder) {
   ASSERT_TRUE(outcome);
   EXPECT_TRUE(outcome->error.empty()) << outcome->error;
   std::vector<std::string> pictures;
-  for (const std::string& name : namesIn(here.dir))
+  for (const std::string& name : namesIn(here.home))
     if (name.ends_with(".png")) pictures.push_back(name);
   ASSERT_EQ(pictures.size(), 1u);
-  EXPECT_EQ(outcome->note, "saved " + shownPath(here.dir / pictures[0]));
+  EXPECT_EQ(outcome->note, "saved " + shownPath(fs::path(here.home) / pictures[0]));
+  for (const std::string& name : namesIn(here.dir)) EXPECT_FALSE(name.ends_with(".png")) << name;
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ bool isKeypadDigit(NamedKey key) {
 
 }  // namespace
 
-bool wantsNumLockNote(NamedKey key, bool numLock, bool shift) {
-  if (numLock) return false;
-  return isArrow(key) || (isKeypadDigit(key) && !shift);
+std::optional<std::string_view> numLockNote(NamedKey key, bool numLock, bool shift) {
+  if (isArrow(key)) return kArrowNote;
+  if (isKeypadDigit(key) && !numLock && !shift) return kNumLockNote;
+  return std::nullopt;
 }
 
 }  // namespace brindell

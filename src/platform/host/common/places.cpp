@@ -1,5 +1,6 @@
 #include "platform/host/common/places.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -78,6 +79,25 @@ std::optional<fs::path> xdgUserDir(std::string_view name, const Environment& env
   return found;
 }
 
+fs::path userFolder(std::string_view name, std::string_view usual, const Environment& env) {
+  if (auto named = xdgUserDir(name, env)) return std::move(*named);
+  fs::path home = homeFolder(env);
+  if (home.empty()) return home;
+  std::error_code ec;
+  if (fs::is_directory(home / usual, ec)) return home / usual;
+  return home;
+}
+
+fs::path picturesFolder(const Environment& env) {
+  const fs::path pictures = userFolder("PICTURES", "Pictures", env);
+  return pictures.empty() ? pictures : pictures / "Brindell";
+}
+
+fs::path layoutsFolder(const Environment& env) {
+  const fs::path documents = userFolder("DOCUMENTS", "Documents", env);
+  return documents.empty() ? documents : documents / "Brindell";
+}
+
 fs::path executableFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -91,24 +111,42 @@ bool holdsDataFile(const fs::path& folder) {
   return false;
 }
 
+std::vector<fs::path> dataFolders(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin) {
+  std::vector<fs::path> folders{cwd};
+  if (exeFolder.empty()) return folders;
+  for (fs::path folder : {exeFolder, (exeFolder / dataFromBin).lexically_normal()}) {
+    const bool seen = std::any_of(folders.begin(), folders.end(),
+                                  [&](const fs::path& f) { return f == folder || sameFolder(f, folder); });
+    if (!seen) folders.push_back(std::move(folder));
+  }
+  return folders;
+}
+
 std::optional<fs::path> installedData(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin) {
-  if (holdsDataFile(cwd) || exeFolder.empty()) return std::nullopt;
-  fs::path installed = (exeFolder / dataFromBin).lexically_normal();
-  if (!holdsDataFile(installed)) return std::nullopt;
-  return installed;
+  const std::vector<fs::path> folders = dataFolders(cwd, exeFolder, dataFromBin);
+  if (holdsDataFile(folders.front())) return std::nullopt;
+  for (std::size_t i = 1; i < folders.size(); ++i)
+    if (holdsDataFile(folders[i])) return folders[i];
+  return std::nullopt;
 }
 
 Places findPlaces(const fs::path& cwd, const fs::path& exeFolder, const fs::path& dataFromBin, const Environment& env) {
-  Places places{cwd, installedData(cwd, exeFolder, dataFromBin)};
-  if (!places.data) return places;
-
-  const fs::path home = homeFolder(env);
-  if (!sameFolder(cwd, home)) return places;
+  Places places{cwd, std::nullopt, dataFolders(cwd, exeFolder, dataFromBin)};
+  for (const fs::path& folder : places.lookedIn)
+    if (holdsDataFile(folder)) {
+      places.data = folder;
+      break;
+    }
   std::error_code ec;
-  const std::optional<fs::path> documents = xdgUserDir("DOCUMENTS", env);
-  const fs::path mine = (documents && fs::is_directory(*documents, ec) ? *documents : home) / "Brindell";
-  fs::create_directories(mine, ec);
-  if (fs::is_directory(mine, ec)) places.folder = mine;
+  const fs::path home = homeFolder(env);
+  for (const fs::path& folder : {layoutsFolder(env), home}) {
+    if (folder.empty()) continue;
+    fs::create_directories(folder, ec);
+    if (fs::is_directory(folder, ec)) {
+      places.folder = folder;
+      break;
+    }
+  }
   return places;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindell {
 
@@ -22,26 +23,42 @@ std::filesystem::path homeFolder(const Environment& env);
 // (the folder switched off).
 std::optional<std::filesystem::path> xdgUserDir(std::string_view name, const Environment& env);
 
+// The user's folder of a kind: the XDG user directory `name` ("PICTURES")
+// when one is named, else `usual` ("Pictures") in the home folder when that
+// exists, else the home folder itself; empty when there is no home.
+std::filesystem::path userFolder(std::string_view name, std::string_view usual, const Environment& env);
+
+// Where what a person makes goes, never the folder the program was started
+// in (a build tree, say): Brindell in the pictures folder for screenshots and
+// animations, Brindell in the documents folder for layouts. Not created here.
+std::filesystem::path picturesFolder(const Environment& env);
+std::filesystem::path layoutsFolder(const Environment& env);
+
 // The folder the running executable lies in, or empty when unknown.
 std::filesystem::path executableFolder();
 
-struct Places {
-  std::filesystem::path folder;  // the program's current folder
-  // The folder of the installed data file, when the current folder has none.
-  std::optional<std::filesystem::path> data;
-};
+// The folders the data file is looked for in, in order: the current folder,
+// the executable's own (a build puts the programs beside the data file), and
+// the installed data folder (dataFromBin, relative to the executable's).
+std::vector<std::filesystem::path> dataFolders(const std::filesystem::path& cwd, const std::filesystem::path& exeFolder,
+                                               const std::filesystem::path& dataFromBin);
 
-// The installed data folder (dataFromBin, relative to the executable's
-// folder) when the current folder holds no data file and that one does.
+// The first folder of dataFolders after the current one that holds the data
+// file, when the current folder holds none.
 std::optional<std::filesystem::path> installedData(const std::filesystem::path& cwd,
                                                    const std::filesystem::path& exeFolder,
                                                    const std::filesystem::path& dataFromBin);
 
-// The data file is looked for in the current folder first, then in the
-// installed data folder (dataFromBin, relative to the executable's folder).
-// A program that uses the installed data and was started in the home folder
-// itself, as desktop menus start programs, works in a Brindell folder in the
-// user's documents folder (or home), created here.
+struct Places {
+  // The program's current folder, where the layout dialogs start: the
+  // layouts folder, created here; home, or the folder started in, when it
+  // cannot be made.
+  std::filesystem::path folder;
+  // The folder that holds the data file; none when no folder of `lookedIn` does.
+  std::optional<std::filesystem::path> data;
+  std::vector<std::filesystem::path> lookedIn;
+};
+
 Places findPlaces(const std::filesystem::path& cwd, const std::filesystem::path& exeFolder,
                   const std::filesystem::path& dataFromBin, const Environment& env);
 

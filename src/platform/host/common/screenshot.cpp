@@ -139,13 +139,12 @@ std::filesystem::path screenshotFile(const std::filesystem::path& folder, const 
 
 std::vector<fs::path> screenshotFolders(const Environment& env) {
   std::vector<fs::path> folders;
-  if (const auto pictures = xdgUserDir("PICTURES", env)) {
-    std::error_code ec;
-    fs::create_directories(*pictures / "Brindell", ec);
-    if (!ec) folders.push_back(*pictures / "Brindell");
-  }
   std::error_code ec;
-  if (fs::path here = fs::current_path(ec); !ec) folders.push_back(std::move(here));
+  if (fs::path pictures = picturesFolder(env); !pictures.empty()) {
+    fs::create_directories(pictures, ec);
+    if (fs::is_directory(pictures, ec)) folders.push_back(std::move(pictures));
+  }
+  if (fs::path home = homeFolder(env); !home.empty()) folders.push_back(std::move(home));
   return folders;
 }
 

@@ -34,8 +34,8 @@ bool writeScreenshot(const std::filesystem::path& file, const Screen& screen, in
 std::optional<std::vector<std::uint8_t>> screenshotPng(const Screen& screen, int multiple);
 
 // Where screenshots go, the first that takes one: the Brindell folder in the
-// user's pictures folder (xdgUserDir), made if need be, then the current
-// folder.
+// user's pictures folder (picturesFolder), made if need be, then the home
+// folder; never the folder the program was started in.
 std::vector<std::filesystem::path> screenshotFolders(const Environment& env);
 // A file as the user knows it: under ~ when in the home folder.
 std::string shownPath(const std::filesystem::path& file);

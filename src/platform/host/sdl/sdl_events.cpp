@@ -64,6 +64,8 @@ bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closing_ = true; return true;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window.placeChanged(); break;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: window.displayChanged(); break;
 #endif
@@ -83,8 +85,9 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
   const auto shortcut = hostShortcut(key);
   if (!shortcut) {
     const auto named = namedKey(key.scancode);
-    if (named && wantsNumLockNote(*named, (key.mod & KMOD_NUM) != 0, (key.mod & KMOD_SHIFT) != 0)) {
-      title_.note(std::string(kNumLockNote), clock_.now());
+    if (const auto note =
+            named ? numLockNote(*named, (key.mod & KMOD_NUM) != 0, (key.mod & KMOD_SHIFT) != 0) : std::nullopt) {
+      title_.note(std::string(*note), clock_.now());
       window.setTitle(title_.text());
     }
     keys_.keyDown(named, numLockOn(key.mod), pending_, event.repeat != 0);

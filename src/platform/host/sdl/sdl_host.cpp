@@ -12,7 +12,7 @@
 
 namespace brindell {
 
-SdlHost::SdlHost() : title_(SdlWindow::kTitle) {
+SdlHost::SdlHost(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)), title_(SdlWindow::kTitle) {
   SDL_SetMainReady();
   // An animation saved beside the program wakes it to say so in the title.
   capture_.whenSaved([] {
@@ -89,6 +89,12 @@ void SdlHost::showFailure() {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
 }
 
+void SdlHost::failureLine(const std::string& line) {
+  errorLine(line);
+  if (!message_.empty() && message_.back() != '\n') message_ += '\n';
+  message_ += line;
+}
+
 void SdlHost::setDisplay(Display display) {
   if (display == Display::Graphics) {
     if (!window_) openWindow();
@@ -102,7 +108,7 @@ void SdlHost::setDisplay(Display display) {
 
 void SdlHost::openWindow() {
   try {
-    window_ = std::make_unique<SdlWindow>();
+    window_ = std::make_unique<SdlWindow>(placeFile_);
   } catch (const WindowError& e) {
     const std::string line = std::string("brindell: cannot open a window: ") + e.what() + " (is a display available?)";
     errorLine(line);

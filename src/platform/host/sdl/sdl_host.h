@@ -6,6 +6,7 @@
 // event pump, the pace it sleeps and wakes at, the title's notes, the
 // screen captures and the sound device with its rest.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,9 @@ class SdlWindow;
 
 class SdlHost final : public Host {
  public:
-  SdlHost();
+  // placeFile: where the window's size and place are kept between runs
+  // (see SdlWindow); none when empty, as for the benchmarks.
+  explicit SdlHost(std::filesystem::path placeFile = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -52,6 +55,8 @@ class SdlHost final : public Host {
   // terminal, shows what it printed in text mode, or why no window opened,
   // in a message box.
   void showFailure();
+  // A line on standard error that the message box shows too.
+  void failureLine(const std::string& line);
   // What the person asked of the session's history (undo -1, redo +1), and
   // the screenshots saved, since the last call.
   std::vector<int> takeHistorySteps() { return events_.takeHistorySteps(); }
@@ -65,6 +70,7 @@ class SdlHost final : public Host {
   void showTitle();
   void captured(const ScreenCapture::Outcome& outcome);
 
+  std::filesystem::path placeFile_;
   HostClock clock_;
   ScreenCapture capture_;
   TitleNotes title_;

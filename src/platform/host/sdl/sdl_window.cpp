@@ -161,7 +161,7 @@ SdlWindow::Video::~Video() {
   if (!gone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlWindow::SdlWindow() {
+SdlWindow::SdlWindow(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)) {
   // X11 can take the picture as it is; SDL would otherwise route it
   // through OpenGL, loading a driver many times the size of the program.
   const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
@@ -186,11 +186,14 @@ SdlWindow::SdlWindow() {
   }
 #endif
   SDL_ShowWindow(window_.get());
+  fitShownWindow();
+  if (place_.fullscreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!SDL_GetWindowSurface(window_.get())) throw WindowError(reason());
   SDL_StartTextInput();
 }
 
 SdlWindow::~SdlWindow() {
+  if (!placeFile_.empty() && place_.rect.w > 0) saveWindowPlace(placeFile_, place_);
   SDL_StopTextInput();
   staging_.reset();
   xPut_.reset();
@@ -219,24 +222,71 @@ std::string SdlWindow::xResources() const {
   return {};
 }
 
+// The frame around the window; known only once the window manager has
+// said, which on X11 is after the window is shown (before, SDL says 0).
+Borders SdlWindow::borders(bool& known) const {
+  Borders b;
+  known = SDL_GetWindowBordersSize(window_.get(), &b.top, &b.left, &b.bottom, &b.right) == 0 &&
+          (b.top | b.left | b.bottom | b.right) != 0;
+  if (!known) b = {};
+  return b;
+}
+
+namespace {
+
+FrameRect areaOf(int display) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) return {};
+  return {r.x, r.y, r.w, r.h};
+}
+
+}  // namespace
+
 void SdlWindow::placeWindow() {
+  const double scale = desktopScale(SDL_getenv("GDK_SCALE"), xResources());
   const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
-  SDL_Rect room{};
-  if (SDL_GetDisplayUsableBounds(display, &room) != 0) {
+  const FrameRect area = areaOf(display);
+  if (area.w <= 0 || area.h <= 0) {
     SDL_SetWindowMinimumSize(window_.get(), kReadableWindow.w, kReadableWindow.h);
     return;
   }
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
-    top = 32;  // not known before the window is mapped: leave room for a title bar
-    left = bottom = right = 0;
-  }
-  const WindowSizes sizes =
-      windowSizes(room.w - left - right, room.h - top - bottom, desktopScale(SDL_getenv("GDK_SCALE"), xResources()));
-  SDL_SetWindowMinimumSize(window_.get(), sizes.minimum.w, sizes.minimum.h);
-  SDL_SetWindowSize(window_.get(), sizes.first.w, sizes.first.h);
-  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  bool known = false;
+  const Borders b = fittingBorders(borders(known), known, scale);
+  const FirstWindow first = firstWindow(area, b, scale);
+  minimum_ = first.minimum;
+  place_ = {first.rect, false};
+  std::vector<FrameRect> areas;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+    if (const FrameRect a = areaOf(i); a.w > 0 && a.h > 0) areas.push_back(a);
+  if (const auto saved = loadWindowPlace(placeFile_))
+    if (const auto restored = restoredPlace(*saved, areas, b, minimum_)) place_ = *restored;
+  SDL_SetWindowMinimumSize(window_.get(), minimum_.w, minimum_.h);
+  SDL_SetWindowSize(window_.get(), place_.rect.w, place_.rect.h);
+  SDL_SetWindowPosition(window_.get(), place_.rect.x, place_.rect.y);
+}
+
+void SdlWindow::fitShownWindow() {
+  bool known = false;
+  const Borders b = borders(known);
+  if (!known) return;
+  const FrameRect area = areaOf(std::max(SDL_GetWindowDisplayIndex(window_.get()), 0));
+  if (area.w <= 0 || area.h <= 0) return;
+  const FrameRect fitted = fitInto(place_.rect, area, b, minimum_);
+  if (fitted == place_.rect) return;
+  SDL_SetWindowSize(window_.get(), fitted.w, fitted.h);
+  SDL_SetWindowPosition(window_.get(), fitted.x, fitted.y);
+  place_.rect = fitted;
+}
+
+void SdlWindow::placeChanged() {
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  // Full screen may come and go by the window manager's own keys too.
+  place_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+  FrameRect r;
+  SDL_GetWindowPosition(window_.get(), &r.x, &r.y);
+  SDL_GetWindowSize(window_.get(), &r.w, &r.h);
+  if (r.w > 0 && r.h > 0) place_.rect = r;
 }
 
 void SdlWindow::readRefreshRate() {
@@ -332,7 +382,9 @@ void SdlWindow::show(const Screen& screen, bool whole) {
 
 void SdlWindow::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full) placeChanged();  // the place to come back to
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  place_.fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }

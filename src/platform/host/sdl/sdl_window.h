@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/host/common/frame_scale.h"
+#include "platform/host/common/window_place.h"
 #include "platform/screen.h"
 
 namespace brindell {
@@ -27,7 +29,9 @@ class SdlWindow {
  public:
   static constexpr const char* kTitle = "Brindell";
 
-  SdlWindow();  // throws WindowError
+  // placeFile: where the window's size, place and full screen are kept
+  // between runs (read as it opens, written as it closes); none when empty.
+  explicit SdlWindow(std::filesystem::path placeFile = {});  // throws WindowError
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -43,6 +47,8 @@ class SdlWindow {
   // Exposed, resized, restored...: the next frame is drawn whole.
   void exposed() { whole_ = true; }
   void toggleFullscreen();
+  // Moved or resized: the place to keep.
+  void placeChanged();
   void setTitle(const std::string& title);
   // Microseconds between refreshes of the display the window is on.
   std::int64_t refreshMicros() const { return refreshMicros_; }
@@ -70,6 +76,10 @@ class SdlWindow {
 
   std::string xResources() const;
   void placeWindow();
+  // Once shown, with the frame the window manager gave it: moved and made
+  // smaller where that frame leaves the work area.
+  void fitShownWindow();
+  Borders borders(bool& known) const;
   void readRefreshRate();
   void mapPalette(const SDL_PixelFormat* format);
   // Draws the screen into the window and shows it at once (no wait for the
@@ -86,6 +96,9 @@ class SdlWindow {
   bool putRects(SDL_Surface* surface);
 
   Video video_;
+  std::filesystem::path placeFile_;
+  WindowPlace place_;  // the last windowed place, and whether full screen
+  FrameSize minimum_ = kReadableWindow;
   std::unique_ptr<SDL_Window, Deleter> window_;
   void* xDisplay_ = nullptr;  // X11's connection, when that is the window system
   unsigned long xWindow_ = 0;

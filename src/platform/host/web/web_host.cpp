@@ -199,8 +199,8 @@ bool WebHost::collectKeys() {
       // arrow key only by the page's modifiers.
       const auto named = webNamedKey(code);
       const bool numLock = webNumLockOn(key) || (info[0] & 4) != 0;
-      if (named && wantsNumLockNote(*named, numLock, (info[0] & 2) != 0))
-        web_note(kNumLockNote.data(), static_cast<int>(kNumLockNote.size()), 1);
+      if (const auto note = named ? numLockNote(*named, numLock, (info[0] & 2) != 0) : std::nullopt)
+        web_note(note->data(), static_cast<int>(note->size()), 1);
       pending_.setTime(moment);
       webKeyDown(keys_, code, key, pending_, (info[0] & 1) != 0);
     } else if (got == kTap) {
