@@ -69,6 +69,10 @@ class Recorder final : public LiveInputs {
     }
     lineCount_ = lines.size();
     store_.replace(std::move(lines), newTree_);
+    // A new tree is kept from its first key: a session that ends before one
+    // (a start that fails, a window closed at once) leaves nothing.
+    unkept_ = newTree_ && std::none_of(journal_.events.begin(), journal_.events.end(),
+                                       [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Key; });
     if (!note_.empty()) front_.note(std::exchange(note_, {}));
   }
 
@@ -137,7 +141,15 @@ class Recorder final : public LiveInputs {
     lines_.add(e, lines);
     lineCount_ += lines.size();
     e.line = static_cast<int>(lineCount_);
-    store_.append(std::move(lines));
+    if (unkept_ && e.kind != ScriptEvent::Kind::Key) {
+      held_.insert(held_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    } else {
+      if (unkept_)
+        lines.insert(lines.begin(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
+      unkept_ = false;
+      held_.clear();
+      store_.append(std::move(lines));
+    }
     if (e.kind != ScriptEvent::Kind::End) journal_.events.push_back(std::move(e));
   }
 
@@ -179,6 +191,8 @@ class Recorder final : public LiveInputs {
   std::int64_t reached_ = 0;
   bool pending_ = false;  // the last key, not yet judged
   bool tooLong_ = false;
+  bool unkept_ = false;            // a new tree without a key yet
+  std::vector<std::string> held_;  // its lines until then
   std::uint32_t checkAtKey_ = 0;
   bool sounded_ = false;
   KeyRole role_ = KeyRole::Done;

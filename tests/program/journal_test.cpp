@@ -416,6 +416,20 @@ TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
   fs::remove_all(folder.parent_path());
 }
 
+// A new tree is kept from its first key: a window closed before one, or a
+// start that fails, leaves no journal.
+TEST(Journal, ASessionEndedBeforeAKeyLeavesNoJournal) {
+  Session s;
+  const fs::path folder = s.dir / "state";
+  {
+    FolderJournal store(folder, std::nullopt);
+    ClosingHost closing(s.live, 12'000'000);
+    runSession(closing, s.front, store, {s.dir, theProgram(), freshJournal(43200), true, {}});
+    store.flush();
+  }
+  EXPECT_FALSE(fs::exists(folder) && !fs::is_empty(folder));
+}
+
 // Without a folder to keep it in, the session says so once, and undo works.
 TEST(Journal, ASessionThatCannotBeKeptSaysSoAndStillUndoes) {
   Session s;
