@@ -3,7 +3,7 @@
 # terminal, says on the error stream every folder it looked in, never opens
 # a window, and exits with status 1. Started with no terminal at all (as
 # from a file manager), it shows all that in a message box too, which a key
-# closes.
+# closes, and which goes when the program is ended from outside.
 set -u
 source "$(dirname "$0")/x_server.bash"
 build=$1
@@ -48,8 +48,15 @@ done
 if [ -n "$box" ]; then
   echo "box shown" >box.txt
   kill -0 $pid 2>/dev/null && echo "waiting for a key" >>box.txt
-  xdotool mousemove --window "$box" 10 10 # with no window manager the focus follows the pointer
-  xdotool key Return
+  if [ "${3:-}" = end ]; then
+    # Ended from outside while the box is up: the box goes with it.
+    kill -TERM $pid
+    for _ in $(seq 1 50); do xwininfo -root -tree | grep -q '"Brindell"' || break; sleep 0.1; done
+    xwininfo -root -tree | grep -q '"Brindell"' && echo "box outlived the program" >>box.txt
+  else
+    xdotool mousemove --window "$box" 10 10 # with no window manager the focus follows the pointer
+    xdotool key Return
+  fi
 fi
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill $pid; echo "still running" >>box.txt; }
@@ -60,4 +67,7 @@ timeout 60 bash "$dir/box.sh" "$dir" "$bin"
 grep -q "box shown" "$dir/box.txt" || { echo "no message box without a terminal"; cat "$dir/box.txt"; exit 1; }
 grep -q "waiting for a key" "$dir/box.txt" || { echo "the message box did not wait for a key"; cat "$dir/box.txt"; exit 1; }
 grep -q "status 1" "$dir/box.txt" || { echo "after the message box:"; cat "$dir/box.txt"; exit 1; }
+timeout 60 bash "$dir/box.sh" "$dir" "$bin" end
+grep -q "box shown" "$dir/box.txt" || { echo "no message box the second time"; cat "$dir/box.txt"; exit 1; }
+grep -q "outlived" "$dir/box.txt" && { echo "the message box outlived the program ended from outside"; exit 1; }
 echo ok

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
@@ -11,6 +12,15 @@
 #include "platform/program_end.h"
 
 namespace brindell {
+
+namespace {
+
+void endWithTheBox(int signal) {
+  ::signal(signal, SIG_DFL);
+  ::kill(0, signal);  // this process's group: the box and the program
+}
+
+}  // namespace
 
 SdlHost::SdlHost(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)), title_(SdlWindow::kTitle) {
   SDL_SetMainReady();
@@ -86,6 +96,11 @@ void SdlHost::showFailure() {
   if (message_.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return;
   sound_.close();
   window_.reset();
+  // SDL shows the box from a child process of its own: the program ended
+  // while the box is up (by a task manager, the session ending) takes it
+  // along, as one process group.
+  ::setpgid(0, 0);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, endWithTheBox);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
 }
 
