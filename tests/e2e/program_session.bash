@@ -69,7 +69,7 @@ start_program() {
     "$build/brindell" "$@" >out.txt 2>err.txt &
   pid=$!
   local deadline=$(($(now_ms) + 30000))
-  until w=$(xdotool search --onlyvisible --name '^Brindell$' 2>/dev/null | head -1) && [ -n "$w" ]; do
+  until w=$(xdotool search --onlyvisible --name '^Brindell( - .*)?$' 2>/dev/null | head -1) && [ -n "$w" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
     [ "$(now_ms)" -lt $deadline ] || fail "no window named Brindell within 30 s"
     sleep 0.1
