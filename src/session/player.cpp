@@ -144,7 +144,9 @@ void JournalPlayer::goLive(std::int64_t t) {
 
 void JournalPlayer::present(const Screen& screen) {
   screen_ = &screen;
-  if (!unseen()) HostRelay::present(screen);
+  if (unseen()) return;
+  HostRelay::present(screen);
+  if (!replaying_ && live_) live_->shown(lastMeeting_);
 }
 
 int JournalPlayer::startAudio(AudioPull& pull) {

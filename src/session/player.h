@@ -45,6 +45,9 @@ class LiveInputs {
   virtual void meeting(std::int64_t t, const Screen* screen) = 0;
   // The replay is over and the host is live.
   virtual void live(std::int64_t t, const Screen* screen) = 0;
+  // The host has shown the screen of the meeting at t (live only): a
+  // screenshot it took of it belongs to that moment.
+  virtual void shown(std::int64_t t) = 0;
 };
 
 class JournalPlayer final : public HostRelay, public Inputs {

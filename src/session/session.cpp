@@ -95,9 +95,13 @@ class Recorder final : public LiveInputs {
 
   void sounded() override { sounded_ = true; }
 
+  // A screenshot is of the screen shown last: the one of this meeting, or,
+  // taken while the host waited for it, the screen this meeting comes to.
+  void shown(std::int64_t t) override { takeShots(t); }
+
   void meeting(std::int64_t t, const Screen* screen) override {
     reached_ = t;
-    for (std::string& name : front_.takeSavedShots()) add(ScriptEvent{ScriptEvent::Kind::Shot, t, std::move(name)});
+    takeShots(t);
     if (auto fault = store_.takeFault()) {
       host_.errorLine("brindell: " + *fault);
       front_.note("not kept on disk: " + *fault);
@@ -128,6 +132,10 @@ class Recorder final : public LiveInputs {
     e.check = check;
     e.role = role_;
     add(std::move(e));
+  }
+
+  void takeShots(std::int64_t t) {
+    for (std::string& name : front_.takeSavedShots()) add(ScriptEvent{ScriptEvent::Kind::Shot, t, std::move(name)});
   }
 
   void add(ScriptEvent e) {

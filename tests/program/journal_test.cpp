@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "platform/host_relay.h"
@@ -16,6 +18,7 @@
 #include "session/history.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
+#include "session/player.h"
 #include "session/session.h"
 #include "support/file_size_limit.h"
 #include "support/rig.h"
@@ -414,6 +417,61 @@ TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
   ASSERT_TRUE(journal) << fault.text();
   EXPECT_GE(journal->events.size(), 41u);
   fs::remove_all(folder.parent_path());
+}
+
+// A window that saves what it shows, at every frame for a while.
+class ShootingHost final : public HostRelay {
+ public:
+  ShootingHost(Host& inner, ScriptedFront& front, std::int64_t from, std::int64_t to)
+      : HostRelay(inner), front_(front), from_(from), to_(to) {}
+  void present(const Screen& screen) override {
+    HostRelay::present(screen);
+    const std::int64_t t = now();
+    if (t < from_ || t >= to_) return;
+    const std::string name = "shot-" + std::to_string(taken.size());
+    taken[name] = screenCheck(screen);
+    front_.shots.push_back(name);
+  }
+  std::map<std::string, std::uint32_t> taken;
+
+ private:
+  ScriptedFront& front_;
+  std::int64_t from_, to_;
+};
+
+// Screenshots in the show, where the lights change the screen from one
+// moment to the next: each is in the journal at the moment of the screen it
+// took, so the replay's picture of it is the window's.
+TEST(Journal, EveryScreenshotReplaysToThePictureTheWindowTook) {
+  Session s;
+  s.keys("4fd");
+  s.keys("ffffyp666p");
+  s.keys("ffff");
+  const std::int64_t show = s.last() + 1'500'000;
+  ShootingHost shooting(s.live, s.front, show, show + 1'500'000);
+  ClosingHost closing(shooting, show + 2'000'000);
+  runSession(closing, s.front, s.store, {s.dir, theProgram(), freshJournal(43200), true, {}});
+  ASSERT_GT(shooting.taken.size(), 100u);
+
+  JournalFault fault;
+  const auto journal = readJournal(s.store.text(), fault);
+  ASSERT_TRUE(journal) << fault.text();
+  HeadlessHost host(journal->startTimeOfDay);
+  host.at(journal->end(), [] {});  // the run stops at the journal's end
+  host.stopAfter(0);
+  JournalPlayer player(host, JournalPlayer::Mode::Seen, JournalPlayer::play(journal->events), journal->startTimeOfDay);
+  Machine machine(player, s.dir);
+  machine.setInputs(&player);
+  std::map<std::string, std::uint32_t> again;
+  player.onShot([&](const ScriptEvent& e) { again[e.value] = screenCheck(machine.screen()); });
+  try {
+    brindellMain(machine, {});
+  } catch (const ReplayEnded&) {
+  } catch (const RunStopped&) {}
+  std::set<std::uint32_t> pictures;
+  for (const auto& [name, check] : shooting.taken) pictures.insert(check);
+  EXPECT_GT(pictures.size(), 3u) << "the lights did not change the screen";
+  EXPECT_EQ(again, shooting.taken);
 }
 
 // A new tree is kept from its first key: a window closed before one, or a
