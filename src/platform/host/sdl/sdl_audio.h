@@ -22,6 +22,7 @@ class SdlAudio {
   // A resting device's thread stands still; it opens resting. On the
   // program's thread only.
   void rest(bool resting);
+  bool resting() const { return resting_; }
 
  private:
   static void fill(void* self, Uint8* stream, int bytes);
