@@ -139,10 +139,11 @@ class Machine final : public KeySink {
 
   // The current folder: the machine's own, never the process's.
   const std::filesystem::path& folder() const { return folder_; }
-  // A host that keeps only one folder (the page) keeps the program's own
-  // file operations inside it: a name or a folder outside is not found, and
-  // a replayed journal that left the program elsewhere finds it back there
-  // at its first live operation. What a journal recorded replays as it was.
+  // A host that keeps only one folder (the page) keeps what the program
+  // writes inside it: a save or a folder outside is not found, and a
+  // replayed journal that left the program elsewhere finds it back there at
+  // its first live operation. Loads read anywhere (the data file is
+  // elsewhere); what a journal recorded replays as it was.
   void confine(const std::filesystem::path& root) { root_ = folderPath(root); }
   // Prints the folder's entries that match a pattern of * and ? at the text
   // position, in at most `rows` rows; fails when nothing matches.
