@@ -144,6 +144,9 @@ class Machine final : public KeySink {
   // a replayed journal that left the program elsewhere finds it back there
   // at its first live operation. What a journal recorded replays as it was.
   void confine(const std::filesystem::path& root) { root_ = folderPath(root); }
+  // A folder outside the confined one that loads may still read: the
+  // page's own data file, which the program reads at start-up.
+  void readableToo(const std::filesystem::path& folder) { readable_ = folderPath(folder); }
   // Prints the folder's entries that match a pattern of * and ? at the text
   // position, in at most `rows` rows; fails when nothing matches.
   bool files(std::string_view pattern, int rows = kTextRows);
@@ -226,7 +229,9 @@ class Machine final : public KeySink {
   std::mt19937 random_{0};
   std::filesystem::path folder_;
   std::optional<std::filesystem::path> root_;
+  std::optional<std::filesystem::path> readable_;
   bool within(const std::filesystem::path& path) const;
+  bool readable(const std::filesystem::path& path) const;  // within, or in readable_
   std::optional<std::uintmax_t> pinnedFree_;
 };
 

@@ -109,7 +109,7 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
   const FileResult r = outcome(FileResult::Op::Load, [&] {
     const auto failed = [](int code) { return FileResult{FileResult::Op::Load, code, {}, {}, {}, 0}; };
     const fs::path file = resolve(name, EntryKind::File);
-    if (!within(file)) return failed(err::kFileNotFound);
+    if (!readable(file)) return failed(err::kFileNotFound);
     // Only a regular file: a FIFO or a device would block or never end.
     // What is checked is what was opened, so nothing swapped in after a
     // look at the name is read; the open itself never waits for a writer.

@@ -150,8 +150,14 @@ int main() {
   int status = 0;
   try {
     WebHost host;
-    SessionSetup setup{
-        "/layouts", [](Machine& m) { return brindellMain(m, "/data"); }, freshJournal(host.startTimeOfDay()), true, {}};
+    SessionSetup setup{"/layouts",
+                       [](Machine& m) {
+                         m.readableToo("/data");  // the data file, outside the folder the page keeps
+                         return brindellMain(m, "/data");
+                       },
+                       freshJournal(host.startTimeOfDay()),
+                       true,
+                       {}};
     std::string said;
     if (auto journal = nextOffered(said)) {
       setup.journal = std::move(*journal);
