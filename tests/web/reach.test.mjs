@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  setUp, tearDown, DESKTOP, work, browser, nativeReplay, scriptOf, openPage, waitForScreen, titleDone, waitForStatus,
+  setUp, tearDown, DESKTOP, work, browser, nativeReplay, scriptOf, openPage, waitForScreen, titleDone, status, waitForStatus,
   listedIn, layout, tapCell,
 } from './common.mjs';
 
@@ -23,7 +23,7 @@ test('on a small phone the picture keeps its width, the device\'s keyboard types
     { pad: '1'.repeat(12) + '2'.repeat(8) + '3'.repeat(4), shot: 's-outline', wait: 300 },
     { typed: `ss${name}\n`, shot: 's-saved-ignored', wait: 800 },
     { typed: 'x', shot: 's-after-save', wait: 500 },
-    { tap: [21, 3], keys: 'f', shot: 's-dropped', wait: 500 },
+    { choice: ['F', 'Finished'], keys: 'f', shot: 's-dropped', wait: 500 },  // the menu's own button
     { tap: [10, 8], keys: 'r', shot: 's-filled', wait: 500 },
   ];
   nativeReplay('small-phone', scriptOf(steps.map((s) => ({ ...s, keys: s.pad ?? s.typed ?? s.keys }))), ['--after', '0']);
@@ -37,6 +37,12 @@ test('on a small phone the picture keeps its width, the device\'s keyboard types
   for (const step of steps.slice(1)) {
     for (const n of step.pad ?? '') await page.tap(`#pad [data-code="Numpad${n}"]`);
     if (step.tap) await tapCell(page, ...step.tap);
+    if (step.choice) {
+      const button = page.locator('#choices button', { hasText: step.choice[1] });
+      await button.waitFor();
+      assert.equal((await button.textContent()).trim(), step.choice.join(' '));
+      await button.tap();
+    }
     if (step.typed) {
       await page.tap('#type');
       await page.waitForFunction(() => document.activeElement.id === 'typing', null, { timeout: 5000 });
@@ -58,6 +64,7 @@ test('on a small phone the picture keeps its width, the device\'s keyboard types
   await waitForStatus(page, /^Undone: R/);
   await waitForScreen(page, 's-dropped');
   await page.tap('#redo');
+  await waitForStatus(page, /^Redone: R/);
   await waitForScreen(page, 's-filled');
 
   // A held compass key repeats until the finger slides off it, and not after.
@@ -76,6 +83,7 @@ test('on a small phone the picture keeps its width, the device\'s keyboard types
   await page.waitForTimeout(800);
   assert.ok(left > before + 1, `the key repeated while held (${before} -> ${left})`);
   assert.equal(await keyLines(), left);
+  assert.equal(await status(page), '', 'what the redo said is past once a key came');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
   await waitForScreen(page, 's-filled');  // the foliage menu takes no 8

@@ -106,3 +106,25 @@ test('three trees are found again in Your trees, worked on last first, each with
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('two tabs each keep their own tree: a new tab leaves the other\'s alone, and each reload goes on with its own', async () => {
+  const draw = { a: '1212121212', b: '3333333333' };
+  for (const [name, keys] of Object.entries(draw)) {
+    nativeReplay(`tabs-${name}`, scriptOf([{ ...titleDone, shot: 'w-start' }, { keys, shot: `w-${name}`, wait: 300 }]),
+      ['--after', '0']);
+  }
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const a = await openPage(context);
+  await play(a.page, [{ ...titleDone, shot: 'w-start' }, { keys: draw.a, shot: 'w-a', wait: 300 }]);
+  // Tree a is open in the first tab: the second starts a tree of its own.
+  const b = await openPage(context);
+  await waitForStatus(b.page, /Your last tree is open in another tab\./);
+  await play(b.page, [{ ...titleDone, shot: 'w-start' }, { keys: draw.b, shot: 'w-b', wait: 300 }]);
+  assert.notEqual(await tabTree(a.page), await tabTree(b.page));
+  for (const [tab, shot] of [[a, 'w-a'], [b, 'w-b']]) {
+    await tab.page.reload();
+    await waitForScreen(tab.page, shot);
+  }
+  assert.deepEqual([...a.problems, ...b.problems], []);
+  await context.close();
+});

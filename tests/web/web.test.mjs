@@ -329,6 +329,13 @@ test('Ctrl+Z takes back a light and Ctrl+Y puts it back; the downloaded tree rep
   await second.page.goto(`${base}/index.html?tree=/fixtures/downloaded.journal`);
   await waitForScreen(second.page, 'j-two-lights');
   assert.match(await status(second.page), /^Continuing downloaded\.journal/);
+  // Taken, it is a tree of this tab's own: the address loses ?tree=, and a
+  // reload keeps what was done since.
+  await second.page.waitForFunction(() => !location.search.includes('tree='));
+  await ctrl(second.page, 'z');
+  await waitForScreen(second.page, 'j-one-light');
+  await second.page.reload();
+  await waitForScreen(second.page, 'j-one-light');
   assert.deepEqual([...problems, ...second.problems], []);
   await other.close();
 });

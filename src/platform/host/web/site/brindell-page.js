@@ -160,12 +160,13 @@ var Module = (() => {
   let audioResting = false;
   // What the status line said of the sound to come, until the first key.
   let soundHint = null;
-  // A key or a tap: the sound may start, and the line saying so is done.
+  // A key or a tap: the sound may start, and the line saying so is done,
+  // as is what the session said of what it did ("Undone: ...", "Continuing
+  // ..."): the next key makes it a thing of the past.
+  let sessionNote = null;
   function heard() {
-    if (soundHint !== null) {
-      if (status.textContent === soundHint) say([page.noted, startNote].filter(Boolean).join(' '));
-      soundHint = null;
-    }
+    for (const said of [soundHint, sessionNote]) if (said !== null && status.textContent === said) say('');
+    soundHint = sessionNote = null;
     startSound();
   }
   function startSound() {
@@ -187,6 +188,22 @@ var Module = (() => {
     const b = Object.assign(document.createElement('button'), { type: 'button', textContent: c });
     Object.assign(b.dataset, { code: digit ? `Digit${c}` : `Key${c}`, key: digit ? c : c.toLowerCase() });
     board.append(b);
+  }
+  // The menu on the screen as big buttons before the board's keys ("F
+  // Finished", "Q Quit"), read off the screen by the program's host.
+  const choices = document.getElementById('choices');
+  function showChoices(text) {
+    const buttons = text.split('\n').filter(Boolean).map((line) => {
+      const [key, label] = line.split('\t');
+      const b = Object.assign(document.createElement('button'), { type: 'button', className: 'choice' });
+      b.append(Object.assign(document.createElement('b'), { textContent: key }), ` ${label}`);
+      Object.assign(b.dataset, { code: '', key: key.length === 1 ? key.toLowerCase() : key });
+      return b;
+    });
+    choices.replaceChildren(...buttons);
+    choices.hidden = board.hidden || !buttons.length;
+    document.body.classList.toggle('has-choices', buttons.length > 0);
+    refit();
   }
   const held = new Map();  // pointer -> its key's repeat timer
   function release(event) {
@@ -219,7 +236,7 @@ var Module = (() => {
   // The keypad's keys act as the finger comes down, and repeat while held.
   pad.addEventListener('pointerdown', onScreenKey);
   for (const name of ['pointerup', 'pointercancel', 'pointerleave', 'pointerout']) pad.addEventListener(name, release);
-  for (const keysBox of [pad, board]) {
+  for (const keysBox of [pad, choices, board]) {
     keysBox.addEventListener('contextmenu', (event) => event.preventDefault());
     // A key pressed by a finger or the mouse leaves the focus where it was,
     // so that the keyboard's Enter still goes to the program.
@@ -275,6 +292,7 @@ var Module = (() => {
   function showKeys(on) {
     document.body.classList.toggle('keys-on', on);
     pad.hidden = board.hidden = !on;
+    choices.hidden = !on || !choices.childElementCount;
     if (!on) typing.hidden = true;
     keysButton.setAttribute('aria-pressed', String(on));
     refit();
@@ -836,6 +854,8 @@ var Module = (() => {
       saveJournal();
     },
     journal: () => journal.text,
+    wantsChoices: () => !board.hidden,
+    menuChoices: showChoices,
     takeAnimationWanted() {
       const wanted = animationWanted;
       animationWanted = false;
@@ -856,6 +876,7 @@ var Module = (() => {
       }
       page.noted = text;
       say(text);
+      if (page.frames) sessionNote = text;
     },
     soundOff(off) {
       document.getElementById('sound-off').hidden = !off;
