@@ -91,12 +91,13 @@ serve-web: web
 	node tools/web/serve.mjs --port $(WEB_PORT) $(WEB_SITE)
 
 # The pages in headless Chromium, against the native replay tool; the whole
-# run is cut off after WEB_TEST_SECONDS, each test after four minutes.
+# run is cut off after WEB_TEST_SECONDS, each test (and each file, which node
+# counts as a test too) after four minutes.
 WEB_TEST_SECONDS ?= 600
 test-web: web
 	@GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib scripts/install-deps web-test
 	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
-	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs
+	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs trees.test.mjs reach.test.mjs
 
 # The code's style, as .clang-format describes it; format-check is CI's check.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')

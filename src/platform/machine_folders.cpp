@@ -10,11 +10,16 @@ namespace brindell {
 
 namespace fs = std::filesystem;
 
-bool Machine::within(const fs::path& path) const {
-  if (!root_) return true;
+namespace {
+
+bool under(const fs::path& root, const fs::path& path) {
   const fs::path p = path.lexically_normal();
-  return std::mismatch(root_->begin(), root_->end(), p.begin(), p.end()).first == root_->end();
+  return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();
 }
+
+}  // namespace
+
+bool Machine::within(const fs::path& path) const { return !root_ || under(*root_, path); }
 
 std::optional<std::uintmax_t> Machine::freeBytes() const {
   if (pinnedFree_) return pinnedFree_;

@@ -84,6 +84,20 @@ TEST_F(Folder, AConfinedMachineKeepsItsFilesInItsFolder) {
   EXPECT_FALSE(fs::exists(dir / "OUT.TRE"));
 }
 
+// Its data file lies outside that folder: loads read it there; saves stay in.
+TEST_F(Folder, AConfinedMachineLoadsItsDataFileFromOutside) {
+  fs::create_directories(dir / "layouts");
+  fs::create_directories(dir / "data");
+  machine.confine(dir / "layouts");
+  std::array<std::int16_t, 2> words{1, 2};
+  EXPECT_TRUE(machine.bsave("KEPT.TRE", words, 0, 4));
+  fs::copy_file(dir / "layouts" / "KEPT.TRE", dir / "data" / "BANK.DAT");
+  errors.clear();
+  EXPECT_TRUE(machine.bload((dir / "data" / "BANK.DAT").string(), words, 0));
+  EXPECT_FALSE(machine.bsave((dir / "data" / "NEW.TRE").string(), words, 0, 4));
+  EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(Folder, ListsTheMatchesSortedWithFoldersMarkedAndHiddenNamesLeftOut) {
   for (const char* n : {"tree2.tre", "TREE1.TRE", "notes.txt", ".hidden.tre", ".TREE1.TRE.saving"}) touch(n);
   fs::create_directory(dir / "OLD.TRE");

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decorate/decorate_stages.h"
 #include "layout/layout_files.h"
@@ -56,6 +57,25 @@ TEST(MenuKeyAt, ReadsEachChoiceOfALineAndNothingElse) {
   for (const Case& c : cases) EXPECT_EQ(keyAt(r, c.row, c.column), c.key) << c.row << ":" << c.column;
   for (const auto& [x, y] : {std::pair{-1, 130}, {640, 130}, {36, -1}, {36, 350}})
     EXPECT_EQ(menuKeyAt(m.screen(), x, y), std::nullopt) << x << "," << y;
+}
+
+// The same lines as a list of choices, for buttons: each key with its label.
+TEST(MenuChoices, ListsEveryChoiceWithItsLabel) {
+  Rig r;
+  Program& p = r.program;
+  printMenuLine(p, 9, 5, {"1", ") Style 1"});
+  printMenuLine(p, 10, 5, {"A/B", ") Dark/light cyan"});
+  printMenuLine(p, 14, 5, kFinishLine);
+  printMenuLine(p, 20, 1, {"C", ") Change directory,  (", "S", ") Save tree layout,  (", "X", ") Exit?"});
+  printMenuLine(p, 18, 5, {"D", ")  Draw mode off"});
+  r.machine.color(colour::kWhite);
+  r.machine.locate(17, 5);
+  r.machine.print("(Y) all in white");
+  const std::vector<MenuChoice> want = {
+      {"1", "Style 1"},       {"A", "Dark cyan"},        {"B", "Light cyan"},       {"F", "Finished"}, {"Q", "Quit"},
+      {"D", "Draw mode off"}, {"C", "Change directory"}, {"S", "Save tree layout"}, {"X", "Exit"},
+  };
+  EXPECT_EQ(menuChoices(r.machine.screen()), want);
 }
 
 // The screens the stages draw, left waiting for a key.

@@ -125,3 +125,28 @@ test('a gzip copy goes to a browser that takes gzip, the file itself to any othe
   assert.equal(leak.body, bigScript);
   assert.equal((await ask('GET', '/leak.js.gz', 'gzip')).status, 404);
 });
+
+test('a file the browser already has is answered 304 with no body, by its tag or its date', async () => {
+  const ask = (headers) => raw(`GET /big.js HTTP/1.1\r\nHost: x\r\n${headers}Connection: close\r\n\r\n`);
+  const first = await ask('Accept-Encoding: gzip\r\n');
+  const plain = await ask('');
+  assert.ok(first.headers.etag && plain.headers.etag && first.headers.etag !== plain.headers.etag, 'each copy has its own tag');
+  const later = new Date(Date.parse(first.headers['last-modified']) + 1000).toUTCString();
+  const earlier = new Date(Date.parse(first.headers['last-modified']) - 1000).toUTCString();
+  const cases = [
+    // [request headers, answered 304]
+    [`Accept-Encoding: gzip\r\nIf-None-Match: ${first.headers.etag}\r\n`, true],
+    [`Accept-Encoding: gzip\r\nIf-None-Match: "other", W/${first.headers.etag}\r\n`, true],
+    [`If-None-Match: ${first.headers.etag}\r\n`, false],  // the other copy
+    [`If-None-Match: "other"\r\nIf-Modified-Since: ${later}\r\n`, false],  // the tag decides
+    [`If-Modified-Since: ${first.headers['last-modified']}\r\n`, true],
+    [`If-Modified-Since: ${earlier}\r\n`, false],
+    ['If-Modified-Since: not a date\r\n', false],
+  ];
+  for (const [headers, cached] of cases) {
+    const answer = await ask(headers);
+    assert.equal(answer.status, cached ? 304 : 200, headers);
+    assert.equal(answer.body === '', cached, headers);
+    assert.equal(answer.headers['cache-control'], 'no-cache', headers);
+  }
+});

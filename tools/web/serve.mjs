@@ -4,8 +4,9 @@
 // followed only while they stay inside; nothing is listed. A request that
 // cannot be read gets 400 and the server goes on. A file with a gzip copy
 // beside it (FILE.gz, as the web build makes them) is sent as that copy to
-// a browser that accepts gzip. Files are streamed, never held whole, and a
-// client that stops reading is let go.
+// a browser that accepts gzip. Each file has its validators (ETag and
+// Last-Modified), and a browser's copy still current gets 304. Files are
+// streamed, never held whole, and a client that stops reading is let go.
 import { createServer } from 'node:http';
 import { constants, promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -101,6 +102,15 @@ async function openRegular(real) {
   }
 }
 
+// Whether the browser's copy is still the file: If-None-Match, when sent,
+// decides; otherwise If-Modified-Since, to the second.
+function notModified(headers, tag, mtime) {
+  const match = headers['if-none-match'];
+  if (match !== undefined) return match.split(',').some((t) => t.trim().replace(/^W\//, '') === tag || t.trim() === '*');
+  const since = Date.parse(headers['if-modified-since'] || '');
+  return Number.isFinite(since) && Math.floor(mtime.getTime() / 1000) * 1000 <= since;
+}
+
 function reply(res, status, text) {
   if (res.headersSent) { res.destroy(); return; }
   res.writeHead(status, { 'Content-Type': 'text/plain', 'Content-Length': Buffer.byteLength(text) });
@@ -121,11 +131,20 @@ export function serve(root, { port = 0, mounts = [] } = {}) {
       copy = path.extname(opened.name) === '.gz' ? null : await openCopy(opened.name, found[1]);
       const gzip = copy && acceptsGzip(req.headers['accept-encoding']);
       const sent = gzip ? copy : opened;
-      const { size } = await sent.handle.stat();
+      const { size, mtime } = await sent.handle.stat();
+      // The site's names stay the same from build to build: a browser asks
+      // again each time (no-cache), and a file it has gets 304, no body.
+      const tag = `"${size.toString(36)}-${Math.floor(mtime.getTime()).toString(36)}${gzip ? '-gz' : ''}"`;
       const headers = { 'Content-Type': types[path.extname(opened.name).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': size, 'Cache-Control': 'no-cache' };
+        'Content-Length': size, 'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': mtime.toUTCString() };
       if (copy) headers.Vary = 'Accept-Encoding';
       if (gzip) headers['Content-Encoding'] = 'gzip';
+      if (notModified(req.headers, tag, mtime)) {
+        delete headers['Content-Length'];
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
       res.writeHead(200, headers);
       if (req.method === 'HEAD') res.end();
       else await pipeline(sent.handle.createReadStream({ autoClose: false, end: Math.max(0, size - 1) }), res);

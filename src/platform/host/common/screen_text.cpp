@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "platform/font.h"
@@ -122,6 +123,58 @@ std::optional<std::string> menuKeyAt(const Screen& screen, int x, int y) {
     return printed.substr(start, printed.find('/', start) - start);
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::vector<std::string> splitAt(const std::string& text, char mark) {
+  std::vector<std::string> parts(1);
+  for (const char c : text) {
+    if (c == mark) parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::vector<MenuChoice> menuChoices(const Screen& screen) {
+  std::vector<MenuChoice> out;
+  for (int row = 1; row <= kTextRows; ++row) {
+    std::array<Cell, kTextColumns> cells;
+    for (int c = 0; c < kTextColumns; ++c) cells[static_cast<std::size_t>(c)] = readCell(screen, row, c + 1);
+    const std::vector<Choice> found = choicesOn(cells);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const Choice& choice = found[i];
+      std::string printed, label;
+      for (int c = choice.open + 1; c < choice.close; ++c) printed += cells[static_cast<std::size_t>(c)].ch;
+      // The label after any blanks, "(C)  Clear layout" as "(C) Clear layout",
+      // up to two blanks in a row or the next choice.
+      const int stop = i + 1 < found.size() ? found[i + 1].open : kTextColumns;
+      int c = choice.close + 1;
+      while (c < stop && cells[static_cast<std::size_t>(c)].ch == ' ') ++c;
+      for (; c < stop; ++c) {
+        const char ch = cells[static_cast<std::size_t>(c)].ch;
+        if (ch == ' ' && c + 1 < stop && cells[static_cast<std::size_t>(c + 1)].ch == ' ') break;
+        label += ch;
+      }
+      while (!label.empty() && (label.back() == ' ' || label.back() == '?' || label.back() == ',')) label.pop_back();
+      const std::vector<std::string> keys = splitAt(printed, '/');
+      // "Dark/light cyan": the first word in as many parts as the keys.
+      const std::size_t space = label.find(' ');
+      const std::vector<std::string> words = splitAt(label.substr(0, space), '/');
+      const std::string rest = space == std::string::npos ? "" : label.substr(space);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::string named = label;
+        if (keys.size() > 1 && words.size() == keys.size()) {
+          named = words[k] + rest;
+          if (!named.empty()) named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
+        }
+        out.push_back({keys[k], named});
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace brindell

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -28,5 +29,14 @@ std::optional<std::string> menuLabel(const Screen& screen, std::string_view key)
 // stands for two keys: the part of the key or of a label such as
 // "Dark/light cyan" under the point says which.
 std::optional<std::string> menuKeyAt(const Screen& screen, int x, int y);
+
+// Every menu choice the screen shows, row by row, as menuKeyAt finds them:
+// the key pressing it sends and its label. A choice "(A/B) Dark/light
+// cyan" is two, "A" "Dark cyan" and "B" "Light cyan".
+struct MenuChoice {
+  std::string key, label;
+  bool operator==(const MenuChoice&) const = default;
+};
+std::vector<MenuChoice> menuChoices(const Screen& screen);
 
 }  // namespace brindell

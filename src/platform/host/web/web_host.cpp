@@ -82,6 +82,12 @@ EM_JS(void, web_share, (std::uint32_t* news, double* moment), {
   Module.page.shared.news = news;
   Module.page.shared.moment = moment;
 });
+// The menu's choices as the page's buttons: key, tab, label, each ended by
+// a line end. Asked for only where the page shows them.
+EM_JS(int, web_wants_choices, (), { return Module.page.wantsChoices() ? 1 : 0; });
+EM_JS(void, web_menu_choices, (const char* text, int size), {
+  Module.page.menuChoices(UTF8ToString(text, size));
+});
 EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
 EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
 EM_JS(void, web_sound_off, (int off), { Module.page.soundOff(off !== 0); });
@@ -240,6 +246,7 @@ void WebHost::present(const Screen& screen) {
   if (std::exchange(shotWanted_, false)) saveScreenshot(screen);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (const auto saved = capture_.saved()) captured(*saved);
+  sendChoices(screen);
   // Nothing drawn and nothing new from the page (a canvas size comes as news).
   if (shownOnce_ && screen.generation() == shownGeneration_ && news_ == newsShown_) return;
   newsShown_ = news_;
@@ -268,6 +275,22 @@ void WebHost::present(const Screen& screen) {
   shownGeneration_ = screen.generation();
   shownOnce_ = true;
   lastShown_ = t;
+}
+
+// Read again a while after the screen changed, not at every frame of the
+// show: reading the whole screen's text costs a few milliseconds.
+void WebHost::sendChoices(const Screen& screen) {
+  constexpr double kChoicesMs = 150;
+  if (screen.generation() == choicesGeneration_) return;
+  const double t = emscripten_get_now();
+  if (t - choicesRead_ < kChoicesMs || !web_wants_choices()) return;
+  choicesRead_ = t;
+  choicesGeneration_ = screen.generation();
+  std::string text;
+  for (const MenuChoice& c : menuChoices(screen)) text += c.key + "\t" + c.label + "\n";
+  if (text == choicesSent_) return;
+  choicesSent_ = text;
+  web_menu_choices(text.data(), static_cast<int>(text.size()));
 }
 
 void WebHost::captured(const ScreenCapture::Outcome& outcome) {
@@ -300,6 +323,7 @@ void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<in
 
 void WebHost::attached(const Screen& screen) {
   shownOnce_ = false;
+  choicesGeneration_ = ~std::uint64_t{0};
   taps_.clear();
   showSoundOff(false);
   present(screen);

@@ -96,6 +96,11 @@ class WebHost final : public Host {
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double lastShown_ = 0;
+  // The menu choices last read off the screen for the page's buttons.
+  std::uint64_t choicesGeneration_ = ~std::uint64_t{0};
+  double choicesRead_ = 0;
+  std::string choicesSent_;
+  void sendChoices(const Screen& screen);
   AudioPull* pull_ = nullptr;
   int rate_ = 0;
   SoundRest rest_;

@@ -97,9 +97,15 @@ var Module = (() => {
   function onKey(event) {
     const target = document.activeElement;
     if (target !== canvas && target !== document.body && !target?.closest?.('.keys')) return;
-    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; the program never sees them.
+    // Tab moves among the page's controls (the program takes none); an
+    // on-screen key with the focus is pressed by Enter or Space as a button.
+    if (event.key === 'Tab') return;
+    if (target !== canvas && target !== document.body && (event.key === 'Enter' || event.key === ' ')) return;
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (on a Mac Cmd+Z and
+    // Cmd+Shift+Z); the program never sees them.
     const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
-    if (event.ctrlKey && !event.altKey && !event.metaKey && (letter === 'z' || letter === 'y')) {
+    const command = event.ctrlKey !== event.metaKey && (event.ctrlKey || noNumLock);
+    if (command && !event.altKey && (letter === 'z' || letter === 'y')) {
       event.preventDefault();
       if (!event.repeat) ask({ kind: letter === 'z' && !event.shiftKey ? UNDO : REDO });
       return;
@@ -110,16 +116,20 @@ var Module = (() => {
       if (!event.repeat) toggleFullscreen();
       return;
     }
+    // Shift+F12 saves the next ten seconds as a GIF, as in the window.
     if (event.code === 'F12' || event.code === 'PrintScreen') {
       event.preventDefault();
-      if (!event.repeat) screenshot();
+      if (!event.repeat) {
+        if (event.shiftKey && event.code === 'F12') saveAnimation();
+        else screenshot();
+      }
       return;
     }
     const chars = [...event.key];
     const character = chars.length === 1;
     if (event.metaKey || ((event.ctrlKey || event.altKey) && !(event.ctrlKey && event.altKey && character))) return;
     event.preventDefault();
-    startSound();
+    heard();
     take({ code: event.code, key: character ? event.key : '', at: event.timeStamp, repeat: event.repeat,
       shift: event.shiftKey, numLock: noNumLock || event.getModifierState('NumLock') });
   }
@@ -135,7 +145,7 @@ var Module = (() => {
   // under it off the screen and presses that line's key.
   canvas.addEventListener('pointerdown', (event) => {
     canvas.focus();
-    startSound();
+    heard();
     if (event.button !== 0 || !graphics) return;
     event.preventDefault();
     const r = canvas.getBoundingClientRect();
@@ -148,6 +158,17 @@ var Module = (() => {
   // Suspended while the program has nothing to sound, so the page has no
   // audio work to wake for.
   let audioResting = false;
+  // What the status line said of the sound to come, until the first key.
+  let soundHint = null;
+  // A key or a tap: the sound may start, and the line saying so is done,
+  // as is what the session said of what it did ("Undone: ...", "Continuing
+  // ..."): the next key makes it a thing of the past.
+  let sessionNote = null;
+  function heard() {
+    for (const said of [soundHint, sessionNote]) if (said !== null && status.textContent === said) say('');
+    soundHint = sessionNote = null;
+    startSound();
+  }
   function startSound() {
     if (audio && !audioResting && audio.state !== 'running') audio.resume().catch(() => {});
   }
@@ -168,6 +189,22 @@ var Module = (() => {
     Object.assign(b.dataset, { code: digit ? `Digit${c}` : `Key${c}`, key: digit ? c : c.toLowerCase() });
     board.append(b);
   }
+  // The menu on the screen as big buttons before the board's keys ("F
+  // Finished", "Q Quit"), read off the screen by the program's host.
+  const choices = document.getElementById('choices');
+  function showChoices(text) {
+    const buttons = text.split('\n').filter(Boolean).map((line) => {
+      const [key, label] = line.split('\t');
+      const b = Object.assign(document.createElement('button'), { type: 'button', className: 'choice' });
+      b.append(Object.assign(document.createElement('b'), { textContent: key }), ` ${label}`);
+      Object.assign(b.dataset, { code: '', key: key.length === 1 ? key.toLowerCase() : key });
+      return b;
+    });
+    choices.replaceChildren(...buttons);
+    choices.hidden = board.hidden || !buttons.length;
+    document.body.classList.toggle('has-choices', buttons.length > 0);
+    refit();
+  }
   const held = new Map();  // pointer -> its key's repeat timer
   function release(event) {
     const hold = held.get(event.pointerId);
@@ -176,35 +213,87 @@ var Module = (() => {
     hold.button.classList.remove('down');
     held.delete(event.pointerId);
   }
+  const sendKey = (button, at, repeat) => take({ code: button.dataset.code, key: button.dataset.key, at, repeat });
   function onScreenKey(event) {
     const button = event.target.closest('button[data-code]');
     if (!button || (event.pointerType === 'mouse' && event.button !== 0)) return;
     event.preventDefault();
-    startSound();
+    heard();
     release(event);
-    const send = (at, repeat) => take({ code: button.dataset.code, key: button.dataset.key, at, repeat });
-    send(event.timeStamp, false);
+    sendKey(button, event.timeStamp, false);
     button.classList.add('down');
-    try { button.setPointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
+    // A touch is held by the key it began on until it ends; let go, the
+    // key hears the finger leave it and stops.
+    try { button.releasePointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
     const hold = { button, timer: null };
     const again = () => {
-      send(performance.now(), true);
+      sendKey(button, performance.now(), true);
       hold.timer = setTimeout(again, REPEAT_MS);
     };
     if (button.hasAttribute('data-hold')) hold.timer = setTimeout(again, HOLD_MS);
     held.set(event.pointerId, hold);
   }
-  for (const keysBox of [pad, board]) {
-    for (const b of keysBox.querySelectorAll('button')) b.tabIndex = -1;
-    keysBox.addEventListener('pointerdown', onScreenKey);
-    for (const name of ['pointerup', 'pointercancel', 'lostpointercapture']) keysBox.addEventListener(name, release);
+  // The keypad's keys act as the finger comes down, and repeat while held.
+  pad.addEventListener('pointerdown', onScreenKey);
+  for (const name of ['pointerup', 'pointercancel', 'pointerleave', 'pointerout']) pad.addEventListener(name, release);
+  for (const keysBox of [pad, choices, board]) {
     keysBox.addEventListener('contextmenu', (event) => event.preventDefault());
+    // A key pressed by a finger or the mouse leaves the focus where it was,
+    // so that the keyboard's Enter still goes to the program.
+    keysBox.addEventListener('mousedown', (event) => { if (event.target.closest('button[data-code]')) event.preventDefault(); });
+    // The board's keys act on a click, as a phone's keyboard types a
+    // letter as the finger lifts (and not when it swipes along the row);
+    // the keypad's do too when pressed from the keyboard or by a screen
+    // reader (a click with no pointer before it).
+    keysBox.addEventListener('click', (event) => {
+      const button = event.target.closest('button[data-code]');
+      if (!button || (keysBox === pad && event.detail !== 0)) return;
+      heard();
+      sendKey(button, event.detail === 0 ? performance.now() : event.timeStamp, false);
+    });
   }
+
+  // Any character the program takes, from the device's own keyboard: what
+  // is typed into this field goes to the program as keys, and the field
+  // stays empty but for a blank that Backspace always has to take.
+  const typing = document.getElementById('typing');
+  const typeButton = document.getElementById('type');
+  const BLANK = ' ';
+  const keepBlank = () => { typing.value = BLANK; typing.setSelectionRange(1, 1); };
+  // The field keeps the focus through a tap on the button (its going
+  // would move the keys under the finger).
+  typeButton.addEventListener('pointerdown', (event) => { if (!typing.hidden) event.preventDefault(); });
+  typeButton.addEventListener('mousedown', (event) => { if (!typing.hidden) event.preventDefault(); });
+  typeButton.addEventListener('click', () => {
+    typing.hidden = false;
+    keepBlank();
+    typing.focus();
+  });
+  typing.addEventListener('beforeinput', (event) => {
+    event.preventDefault();
+    heard();
+    const at = performance.now();
+    if (event.inputType === 'deleteContentBackward') take({ code: 'Backspace', key: 'Backspace', at, repeat: false });
+    else if (event.inputType === 'insertLineBreak') take({ code: 'Enter', key: 'Enter', at, repeat: false });
+    else for (const c of event.data || '') take({ code: '', key: c, at, repeat: false });
+    keepBlank();
+  });
+  typing.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' || event.key === 'Escape') {
+      event.preventDefault();
+      heard();
+      take({ code: event.key, key: event.key, at: event.timeStamp, repeat: false });
+    }
+  });
+  typing.addEventListener('blur', () => { typing.hidden = true; });
+
   // Shown by default on a touch screen; the choice is remembered.
   const keysButton = document.getElementById('keys');
   function showKeys(on) {
     document.body.classList.toggle('keys-on', on);
     pad.hidden = board.hidden = !on;
+    choices.hidden = !on || !choices.childElementCount;
+    if (!on) typing.hidden = true;
     keysButton.setAttribute('aria-pressed', String(on));
     refit();
   }
@@ -225,11 +314,23 @@ var Module = (() => {
   }
   if (!document.fullscreenEnabled) fullButton.hidden = true;
   fullButton.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
+  // Full screen shows the picture alone; a tap beside it brings the bar
+  // and the keys back (and another takes them away), Esc leaves.
   document.addEventListener('fullscreenchange', () => {
-    fullButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    const full = !!document.fullscreenElement;
+    fullButton.textContent = full ? 'Leave full screen' : 'Full screen';
+    document.body.classList.toggle('full', full);
+    document.body.classList.remove('bar-back');
+    refit();
+  });
+  stage.addEventListener('click', (event) => {
+    if (event.target !== stage || !document.body.classList.contains('full')) return;
+    document.body.classList.toggle('bar-back');
     refit();
   });
   document.getElementById('screenshot').addEventListener('click', () => { screenshot(); canvas.focus(); });
+  document.getElementById('undo').addEventListener('click', () => ask({ kind: UNDO }));
+  document.getElementById('redo').addEventListener('click', () => ask({ kind: REDO }));
   const more = document.getElementById('more');
   more.addEventListener('click', () => {
     const open = document.body.classList.toggle('files-open');
@@ -442,15 +543,26 @@ var Module = (() => {
     say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -4)} to load it.`);
   });
 
-  // --- session journals -----------------------------------------------------
-  // Each session's journal is one record (its start -> { started, text }),
-  // written again as each line comes; the newest twenty are kept. Keys sort
-  // by age, so the newest is the last.
-  const KEPT_JOURNALS = 20;
+  // --- session journals: your trees -----------------------------------------
+  // Each tree's journal is one record (id -> { started, worked, text,
+  // picture }), written again as each line comes. `worked` is when its last
+  // key came, and orders "Your trees"; `picture` is a small PNG of the screen
+  // where it was left. None is thrown away but by the person.
+  // Each tab remembers its own tree (sessionStorage), so a reload continues
+  // the tree of that tab, and holds a lock on it, so a second tab never
+  // writes into the same record.
+  const TAB_TREE = 'brindell-tree';
+  const NEW_MARK = 'new';
   // A journal is text of a few KB an hour; anything far larger is not one.
   const LARGEST_JOURNAL = 64 << 20;
-  const journal = { id: null, started: 0, text: '' };
+  const PICTURE_W = 128, PICTURE_H = 96;
+  const PICTURE_DELAY_MS = 400;
+  const journal = { id: null, started: 0, worked: 0, text: '', picture: '' };
   let journalSaving = false;
+  let replacing = false;  // the lines a begin rewrites are not new work
+  let firstBegin = true;
+  let pendingOpen = null;  // a kept tree asked for: its record, for the begin it brings
+  let sharedUrl = false;   // ?tree= is in the address until it is taken
   let offered = [];  // what the program may go on from as it starts
   let lastOffer = null;  // the last of them the program took
   const stamp = (ms) => {
@@ -459,25 +571,73 @@ var Module = (() => {
     return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
   };
   const journalName = () => `brindell-${stamp(journal.started)}.journal`;
-  function saveJournal(prune) {
-    if (!database || (journalSaving && !prune)) return;
+  const when = (ms) => new Date(ms).toLocaleString();
+  const tabTree = () => { try { return sessionStorage.getItem(TAB_TREE); } catch (e) { return null; } };
+  const setTabTree = (id) => { try { sessionStorage.setItem(TAB_TREE, id); } catch (e) { /* this visit only */ } };
+
+  // The lock of this tab's tree, held until it takes another.
+  const locks = navigator.locks;
+  let unlock = null;
+  let lockedId = null;
+  const lockName = (id) => `brindell-tree:${id}`;
+  function holdTree(id) {
+    if (!locks || id === lockedId) return;
+    unlock?.();
+    unlock = null;
+    lockedId = id;
+    locks.request(lockName(id), () => new Promise((done) => { unlock = done; })).catch(() => {});
+  }
+  // The trees open in other tabs.
+  async function treesElsewhere() {
+    if (!locks) return new Set();
+    try {
+      const { held } = await locks.query();
+      return new Set(held.map((l) => l.name).filter((n) => n !== lockName(journal.id)));
+    } catch (e) {
+      return new Set();
+    }
+  }
+
+  function saveJournal() {
+    if (!database || !journal.id || journalSaving) return;
     journalSaving = true;
     queue = queue.then(async () => {
       journalSaving = false;
-      const { id, started, text } = journal;
+      const { id, started, worked, text, picture } = journal;
       try {
-        await transaction('readwrite', (store) => {
-          store.put({ started, text }, id);
-          if (!prune) return;
-          store.getAllKeys().onsuccess = (event) => {
-            const all = event.target.result.map(String).sort();
-            for (const old of all.slice(0, Math.max(0, all.length - KEPT_JOURNALS))) if (old !== id) store.delete(old);
-          };
-        }, JOURNALS);
+        await transaction('readwrite', (store) => store.put({ started, worked, text, picture }, id), JOURNALS);
       } catch (e) {
         say('Could not keep this tree in this browser.');
       }
     });
+  }
+  // The screen as it is a moment after the last key, small, for the list.
+  let pictureTimer = null;
+  function pictureSoon() {
+    clearTimeout(pictureTimer);
+    pictureTimer = setTimeout(() => {
+      if (!graphics || !page.frames) return;
+      const small = Object.assign(document.createElement('canvas'), { width: PICTURE_W, height: PICTURE_H });
+      const c = small.getContext('2d');
+      c.imageSmoothingQuality = 'high';
+      c.drawImage(canvas, 0, 0, PICTURE_W, PICTURE_H);
+      journal.picture = small.toDataURL('image/png');
+      saveJournal();
+    }, PICTURE_DELAY_MS);
+  }
+  async function allTrees() {
+    if (!database) return [];
+    const trees = [];
+    await transaction('readonly', (store) => {
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        const v = cursor.value;
+        if (v && typeof v.text === 'string') trees.push({ id: String(cursor.key), ...v, worked: v.worked || v.started || 0 });
+        cursor.continue();
+      };
+    }, JOURNALS);
+    return trees.sort((a, b) => b.worked - a.worked || (a.id < b.id ? 1 : -1));
   }
   // A response's body as text, refused once it runs past `most` bytes (an
   // endless one included), never held whole beyond that.
@@ -501,11 +661,15 @@ var Module = (() => {
     for (const p of pieces) { whole.set(p, at); at += p.length; }
     return new TextDecoder().decode(whole);
   }
-  // The newest journal kept, and the tree of ?tree=URL, offered in that
-  // order of preference to go on from.
+  // What to go on from, in that order of preference: the tree of
+  // ?tree=URL (a tree of this tab's own once taken), then this tab's tree,
+  // or else the tree worked on last that no other tab has open. A tab told
+  // to start a new tree offers none.
+  let startNote = '';
   async function offerJournals() {
     const url = new URLSearchParams(location.search).get('tree');
     if (url) {
+      sharedUrl = true;
       let name = url;
       try { name = decodeURIComponent(url.split(/[?#]/)[0].split('/').pop() || url); } catch (e) { /* shown as given */ }
       try {
@@ -516,26 +680,135 @@ var Module = (() => {
         offered.push({ kind: OFFERED, name, why: `it could not be fetched (${e.message})` });
       }
     }
-    if (!database) return;
-    const newest = await transaction('readonly', (store) => {
-      const found = {};
-      store.openCursor(null, 'prev').onsuccess = (event) => {
-        const cursor = event.target.result;
-        if (cursor) {
-          found.value = cursor.value;
-          found.key = cursor.primaryKey;
-        }
-      };
-      return found;
-    }, JOURNALS);
-    if (newest.value && typeof newest.value.text === 'string') {
-      // Continued, it is the same tree: the same record, written again.
-      offered.push({ kind: OFFERED, name: `your last tree (from ${new Date(newest.value.started).toLocaleString()})`, text: newest.value.text,
-        id: newest.key, started: newest.value.started });
+    const mine = tabTree();
+    if (mine === NEW_MARK || !database) return;
+    const trees = await allTrees();
+    let tree = trees.find((t) => t.id === mine);
+    if (!tree) {
+      const elsewhere = await treesElsewhere();
+      tree = trees.find((t) => !elsewhere.has(lockName(t.id)));
+      if (trees.length && tree !== trees[0] && !url) startNote = 'Your last tree is open in another tab.';
+      if (tree !== trees[0]) tree = null;
     }
+    // Continued, it is the same tree: the same record, written again.
+    if (tree) offered.push({ kind: OFFERED, name: `your last tree (from ${when(tree.started)})`, text: tree.text, id: tree.id, tree });
   }
 
-  document.getElementById('new-tree').addEventListener('click', () => { ask({ kind: NEW_TREE }); canvas.focus(); });
+  function beginJournal(fresh) {
+    const opening = pendingOpen;
+    pendingOpen = null;
+    if (fresh && opening) {
+      Object.assign(journal, { id: opening.id, started: opening.started, picture: opening.picture || '' });
+    } else if (!fresh && !journal.id && lastOffer && lastOffer.id) {
+      Object.assign(journal, { id: lastOffer.id, started: lastOffer.tree.started, worked: lastOffer.tree.worked,
+        picture: lastOffer.tree.picture || '' });
+    } else if (fresh || !journal.id) {
+      journal.started = Date.now();
+      journal.id = `${String(journal.started).padStart(15, '0')}-${Math.random().toString(36).slice(2, 8)}`;
+      journal.picture = '';
+    }
+    // Continuing on load is not work on the tree; an undo, an opened or a new tree is.
+    if (fresh || !firstBegin || !journal.worked) journal.worked = Date.now();
+    firstBegin = false;
+    journal.text = '';
+    setTabTree(journal.id);
+    holdTree(journal.id);
+    // A shared tree, once taken, is this tab's own: a reload continues it.
+    if (sharedUrl) {
+      sharedUrl = false;
+      const address = new URL(location.href);
+      address.searchParams.delete('tree');
+      history.replaceState(history.state, '', address.href);
+    }
+    replacing = true;
+    queueMicrotask(() => { replacing = false; });
+    saveJournal();
+    pictureSoon();
+  }
+
+  // The program has ended: what goes on goes on after a reload of the page.
+  const startAgain = (tree) => {
+    setTabTree(tree);
+    location.reload();
+  };
+  const endedBox = document.getElementById('ended');
+  document.getElementById('continue-tree').addEventListener('click', () => startAgain(journal.id || ''));
+  document.getElementById('ended-new-tree').addEventListener('click', () => startAgain(NEW_MARK));
+
+  function newTree() {
+    if (page.endedWith !== null) startAgain(NEW_MARK);
+    else ask({ kind: NEW_TREE });
+  }
+  document.getElementById('new-tree').addEventListener('click', () => { newTree(); canvas.focus(); });
+
+  // "Your trees": every tree kept, worked on last first; open any, delete any.
+  const treesDialog = document.getElementById('trees');
+  const treeList = document.getElementById('tree-list');
+  async function openTree(tree) {
+    if (tree.id === journal.id) return;
+    if ((await treesElsewhere()).has(lockName(tree.id))) {
+      say('That tree is open in another tab: go on with it there.');
+      return;
+    }
+    if (page.endedWith !== null) {
+      startAgain(tree.id);
+      return;
+    }
+    pendingOpen = tree;
+    ask({ kind: OPEN, name: `your tree from ${when(tree.started)}`, text: tree.text });
+  }
+  async function listTrees() {
+    await queue.catch(() => {});
+    const trees = await allTrees().catch(() => []);
+    const elsewhere = await treesElsewhere();
+    const items = trees.map((tree) => {
+      const item = document.createElement('li');
+      const current = tree.id === journal.id;
+      item.dataset.tree = tree.id;
+      if (current) item.classList.add('current');
+      const picture = Object.assign(document.createElement('img'), { width: PICTURE_W, height: PICTURE_H, alt: '' });
+      if (tree.picture) picture.src = tree.picture;
+      const words = document.createElement('div');
+      words.className = 'words';
+      const worked = document.createElement('strong');
+      worked.textContent = `${current ? 'This tree: w' : 'W'}orked on ${when(tree.worked)}`;
+      const begun = document.createElement('span');
+      begun.textContent = `begun ${when(tree.started)}`;
+      words.append(worked, begun);
+      const open = Object.assign(document.createElement('button'), { type: 'button', textContent: 'Open' });
+      open.disabled = current;
+      open.setAttribute('aria-label', `Open the tree worked on ${when(tree.worked)}`);
+      open.addEventListener('click', () => { treesDialog.close(); openTree(tree); });
+      const remove = Object.assign(document.createElement('button'), { type: 'button', textContent: 'Delete' });
+      remove.setAttribute('aria-label', `Delete the tree worked on ${when(tree.worked)}`);
+      // A tab goes on writing its own tree: it is deleted from another, or after New tree.
+      const inOtherTab = elsewhere.has(lockName(tree.id));
+      remove.disabled = current || inOtherTab;
+      if (inOtherTab) begun.textContent += ', open in another tab';
+      remove.addEventListener('click', async () => {
+        if (!window.confirm(`Delete the tree worked on ${when(tree.worked)}? It cannot be brought back.`)) return;
+        try {
+          await transaction('readwrite', (store) => store.delete(tree.id), JOURNALS);
+        } catch (e) {
+          say('Could not delete that tree.');
+        }
+        await listTrees();
+        treeList.querySelector('button:not(:disabled)')?.focus();
+      });
+      item.append(picture, words, open, remove);
+      return item;
+    });
+    treeList.replaceChildren(...items);
+    document.getElementById('no-trees').hidden = items.length > 0;
+  }
+  document.getElementById('your-trees').addEventListener('click', async () => {
+    await listTrees();
+    treesDialog.showModal();
+  });
+  document.getElementById('trees-new').addEventListener('click', () => { treesDialog.close(); newTree(); });
+  treesDialog.addEventListener('close', () => canvas.focus());
+  document.getElementById('trees-close').addEventListener('click', () => treesDialog.close());
+
   // The download ends at the moment the session has reached (the program
   // tells it as it goes), so it replays to the screen as it is; that line is
   // the download's own, or it would count as a step undo could take.
@@ -548,11 +821,11 @@ var Module = (() => {
   // The next ten seconds as an animated GIF, made as the program goes on and
   // downloaded once made.
   let animationWanted = false;
-  document.getElementById('save-animation').addEventListener('click', () => {
+  function saveAnimation() {
     animationWanted = true;
     wakeUp();
-    canvas.focus();
-  });
+  }
+  document.getElementById('save-animation').addEventListener('click', () => { saveAnimation(); canvas.focus(); });
   document.getElementById('open-tree').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
@@ -571,22 +844,18 @@ var Module = (() => {
       if (offered.length) return (lastOffer = offered.shift());
       return keys.length && keys[0].kind ? keys.shift() : null;
     },
-    journalBegin(fresh) {
-      if (!fresh && !journal.id && lastOffer && lastOffer.id) {
-        journal.id = lastOffer.id;
-        journal.started = lastOffer.started;
-      } else if (fresh || !journal.id) {
-        journal.started = Date.now();
-        journal.id = `${String(journal.started).padStart(15, '0')}-${Math.random().toString(36).slice(2, 8)}`;
-      }
-      journal.text = '';
-      saveJournal(fresh);
-    },
+    journalBegin: beginJournal,
     journalLine(line) {
       journal.text += `${line}\n`;
-      saveJournal(false);
+      if (!replacing) {
+        journal.worked = Date.now();
+        pictureSoon();
+      }
+      saveJournal();
     },
     journal: () => journal.text,
+    wantsChoices: () => !board.hidden,
+    menuChoices: showChoices,
     takeAnimationWanted() {
       const wanted = animationWanted;
       animationWanted = false;
@@ -607,6 +876,7 @@ var Module = (() => {
       }
       page.noted = text;
       say(text);
+      if (page.frames) sessionNote = text;
     },
     soundOff(off) {
       document.getElementById('sound-off').hidden = !off;
@@ -640,7 +910,9 @@ var Module = (() => {
       for (let i = 0; i < rects.length; i += 4) draw.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       if (!page.frames++) {
         const first = touch ? 'Sound starts with your first tap.' : 'Sound starts with your first key or click.';
-        say(page.noted ? `${page.noted} ${first}` : `${first} F1 turns it off and on.`);
+        const noted = [page.noted, startNote].filter(Boolean).join(' ');
+        say(noted ? `${noted} ${first}` : `${first} F1 turns it off and on.`);
+        soundHint = status.textContent;
       }
     },
     // Resolves after ms, or sooner when a key comes or the canvas changes.
@@ -718,10 +990,14 @@ var Module = (() => {
       if (audioBuffer) Module._free(audioBuffer);
       audioNode = audioBuffer = null;
     },
+    // The tree is kept as it was before the program's end: a reload, or
+    // Continue this tree, goes on from there.
     ended(code) {
       page.endedWith = code;
-      say(code === 0 ? 'Brindell has ended. Reload the page to start again.'
-        : `Brindell stopped (status ${code}). Reload the page to start again.`);
+      say(code === 0 ? 'Brindell has ended; your tree is kept. Continue it, or start a new one.'
+        : `Brindell stopped (status ${code}); your tree is kept. Continue it, or start a new one.`);
+      endedBox.hidden = false;
+      document.getElementById('continue-tree').focus();
     },
     endedWith: null,
     listLayouts,
