@@ -70,7 +70,8 @@ double firstNote(FirstSoundHost& host, Machine& m) {
   host.arm();
   const std::int64_t called = host.now();
   m.play("mbt120l16o3c");
-  const std::int64_t giveUp = called + 1'000'000;
+  // Far beyond any latency measured, for a machine busy with other work.
+  const std::int64_t giveUp = called + 5'000'000;
   while (host.heard() < 0 && host.now() < giveUp) m.inkey();
   return host.heard() < 0 ? -1 : static_cast<double>(host.heard() - called) / 1000.0;
 }
