@@ -33,8 +33,8 @@ bool mayFollow(const fs::path& link, const struct stat& linkStat) {
   return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
 }
 
-// Where a name that is a link leads, link after link; the name itself when
-// it is no link. The folders on the way are left to the kernel.
+}  // namespace
+
 bool followLinks(fs::path& path, int& error) {
   struct stat st {};
   for (int hops = 0; ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
@@ -56,6 +56,8 @@ bool followLinks(fs::path& path, int& error) {
   }
   return true;
 }
+
+namespace {
 
 // ".NAME.Xk3v9QaZ.saving": hidden, so no listing shows one that a kill
 // leaves, and never the same for two savers.

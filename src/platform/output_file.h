@@ -17,6 +17,13 @@
 
 namespace brindell {
 
+// Where a name that is a link leads, link after link (a link in a shared
+// sticky folder only when its owner may be trusted, as the kernel's rule
+// goes); the name itself when it is no link. The folders on the way are
+// left to the kernel. False, with the errno in `error`, when it cannot be
+// followed.
+bool followLinks(std::filesystem::path& path, int& error);
+
 class OutputFile {
  public:
   // What a name that is neither a regular file nor a folder gets (a device,

@@ -118,11 +118,11 @@ Journal freshJournal(double startTimeOfDay) {
   return journal;
 }
 
-// Eight bytes at a time, mixed as a good hash does, so that a check costs a
-// few hundredths of a millisecond and any change of a pixel shows.
 namespace {
 
-// One row's pixels in four lanes, so that the multiplications overlap.
+// One row's pixels, eight bytes at a time in four lanes (so that the
+// multiplications overlap), mixed as a good hash does: any change of a
+// pixel shows.
 std::uint64_t rowHash(const std::uint8_t* px) {
   static_assert(kScreenWidth % 32 == 0);
   std::uint64_t lane[4] = {1, 2, 3, 4};

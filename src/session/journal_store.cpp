@@ -173,7 +173,8 @@ void FolderJournal::failed(const std::string& what) {
   if (!fault_) fault_ = what;
 }
 
-// A new tree waits for its first key before it has a file; the same tree's
+// A new tree waits for its first lines added (the session adds none before
+// its first key) before it has a file; the same tree's
 // journal is written whole beside the old one, synced, and only then put
 // in its place, so that a failure or a crash leaves one or the other whole.
 void FolderJournal::doReplace(Work& work) {

@@ -186,14 +186,13 @@ bool ScriptReader::escape(char& c) {
   take();
   if (c == '"' || c == '\\') return true;
   if (c != 'x') return fail(kEscapes);
-  unsigned value = 0;
-  for (int i = 0; i < 2; ++i) {
-    char d = 0;
+  char digits[2] = {};
+  for (char& d : digits) {
     if (!peek(d) || !std::isxdigit(static_cast<unsigned char>(d))) return fail(kEscapes);
     take();
-    value = value * 16 +
-            static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : (d | 0x20) - 'a' + 10);
   }
+  unsigned value = 0;
+  std::from_chars(digits, digits + 2, value, 16);
   c = static_cast<char>(value);
   return true;
 }

@@ -175,13 +175,14 @@ class Recorder final : public LiveInputs {
       case SessionRequest::Kind::NewTree:
         throw RewindTo{Rewind{freshJournal(front_.timeOfDayNow()), "A new tree", true}, {}};
       case SessionRequest::Kind::Open: {
+        const std::string name = printable(asked.name);
         std::string why;
         auto opened = journalToContinue(asked.text, why);
         if (!opened) {
-          front_.note(printable(asked.name) + " is not a journal of a tree (" + why + "): nothing was opened");
+          front_.note(name + " is not a journal of a tree (" + why + "): nothing was opened");
           return;
         }
-        throw RewindTo{Rewind{std::move(*opened), "Continuing " + printable(asked.name), true}, printable(asked.name)};
+        throw RewindTo{Rewind{std::move(*opened), "Continuing " + name, true}, name};
       }
     }
   }

@@ -40,11 +40,8 @@ std::optional<std::filesystem::path> shotIn(const std::filesystem::path& folder,
   const fs::path base = fs::weakly_canonical(folder, ec);
   if (ec) return std::nullopt;
   fs::path at = base / name;
-  for (int hops = 0; fs::is_symlink(at, ec); ++hops) {
-    const fs::path target = fs::read_symlink(at, ec);
-    if (ec || hops == 40) return std::nullopt;
-    at = target.is_absolute() ? target : at.parent_path() / target;
-  }
+  int error = 0;
+  if (!followLinks(at, error)) return std::nullopt;
   const fs::path file = fs::weakly_canonical(at, ec);
   if (ec) return std::nullopt;
   const auto [inBase, inFile] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
