@@ -33,7 +33,10 @@ class QuitAfter final : public HostRelay {
  public:
   QuitAfter(Host& inner, int segments) : HostRelay(inner), segments_(segments) {}
   void watch(const State& state) { state_ = &state; }
-  int startAudio(AudioPull& pull) override { return rate = HostRelay::startAudio(pull); }
+  bool startAudio(AudioPull& pull) override {
+    rate = HostRelay::startAudio(pull) ? AudioPull::kRate : 0;
+    return rate != 0;
+  }
   int rate = 0;
   void pollInput(std::int64_t t, KeySink& keys) override {
     HostRelay::pollInput(t, keys);
@@ -116,31 +119,48 @@ int main(int argc, char** argv) {
   std::vector<float> recorded;
   for (std::int16_t s : samples) recorded.push_back(static_cast<float>(s) / 32767.0f);
 
-  // The device's floats as the WAV would hold them, for a sample-for-sample look.
+  // Note by note, the device's floats as the WAV would hold them: each the
+  // same samples and length; only the silences between may differ, where
+  // the device's drift against the host's clock is taken up.
   const int fade = SquareVoice::rampSamples(rate);
   const auto a = notesFromFirst(played, fade), b = notesFromFirst(recorded, fade);
+  const auto pa = bench::soundedNotes(played, fade), pb = bench::soundedNotes(recorded, fade);
   std::printf("the carols of a show, segments 1 to %d: disk driver at %d Hz against --wav at %d Hz\n", segments, rate,
               SoundRecord::kRate);
   std::printf("  notes sounded             %zu in the window, %zu in the WAV\n", a.size(), b.size());
-  std::int64_t worst = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    worst = std::max({worst, std::abs(a[i].start - b[i].start), std::abs(a[i].end - b[i].end)});
-  // A note's edges fall on the first sample at or past their tick; where the
-  // first note starts sets how the tick grid meets the sample grid, so an
-  // edge may land one sample either way.
-  std::printf(
-      "  largest difference        %lld samples in a note's start or end, counted from the first note"
-      "   (aim <= 1)\n",
-      static_cast<long long>(worst));
-  std::size_t same = 0, compared = 0;
-  if (!a.empty() && !b.empty() && rate == SoundRecord::kRate) {
-    const std::size_t pa = static_cast<std::size_t>(bench::soundedNotes(played, fade).front().start);
-    const std::size_t pb = static_cast<std::size_t>(bench::soundedNotes(recorded, fade).front().start);
-    compared = std::min(played.size() - pa, recorded.size() - pb);
-    for (std::size_t i = 0; i < compared; ++i) same += SoundRecord::pcm16(played[pa + i]) == samples[pb + i];
+  std::size_t identical = 0, sameLength = 0, gapsOff = 0;
+  std::int64_t worstDrift = 0, worstGap = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const std::int64_t length = pa[i].end - pa[i].start;
+    sameLength += length == pb[i].end - pb[i].start;
+    bool same = length == pb[i].end - pb[i].start;
+    for (std::int64_t k = 0; same && k < length + fade; ++k)
+      same = SoundRecord::pcm16(played[static_cast<std::size_t>(pa[i].start + k)]) ==
+             samples[static_cast<std::size_t>(pb[i].start + k)];
+    identical += same;
+    if (!same && std::getenv("BENCH_VERBOSE"))
+      std::printf("  note %zu differs: %lld samples against %lld\n", i, static_cast<long long>(length),
+                  static_cast<long long>(pb[i].end - pb[i].start));
+    worstDrift = std::max(worstDrift, std::abs(a[i].start - b[i].start));
+    if (i > 0) {
+      // From one note's start to the next's: 3 ms and 1.5 % is heard.
+      const std::int64_t want = b[i].start - b[i - 1].start, got = a[i].start - a[i - 1].start;
+      const std::int64_t off = std::abs(got - want);
+      worstGap = std::max(worstGap, off);
+      const bool heard = static_cast<double>(off) > 0.003 * rate + 0.015 * static_cast<double>(want);
+      gapsOff += heard;
+      if (heard && std::getenv("BENCH_VERBOSE"))
+        std::printf("  note %zu: %.1f ms after the one before, %.1f ms in the WAV\n", i,
+                    1000.0 * static_cast<double>(got) / rate, 1000.0 * static_cast<double>(want) / rate);
+    }
   }
-  std::printf("  identical 16-bit samples  %zu of %zu\n", same, compared);
-  const bool met = a.size() == b.size() && !a.empty() && worst <= 1;
+  std::printf("  sample-identical notes    %zu of %zu, %zu of the same length   (aim: all)\n", identical, b.size(),
+              sameLength);
+  std::printf("  onset intervals off       %zu by more than 3 ms + 1.5 %%, the worst by %.1f ms\n", gapsOff,
+              1000.0 * static_cast<double>(worstGap) / rate);
+  std::printf("  drift taken up            at most %.1f ms against the WAV's timeline\n",
+              1000.0 * static_cast<double>(worstDrift) / rate);
+  const bool met = a.size() == b.size() && !a.empty() && identical == b.size();
   if (!met) std::printf("  MISSED: the two differ\n");
   return met ? 0 : 1;
 }

@@ -1,19 +1,19 @@
 // The first note after the sound device rested, against a note played while
-// it still runs: from the music call to the note's first sample, as the
-// device's callback renders it (the callback's time plus the sample's place
-// in its buffer). Runs the window host with SDL's audio driver of the
+// it still runs: from the music call to the note's first sample, as it is
+// queued for the device (the time it was made plus its place among the
+// samples made with it). Runs the window host with SDL's audio driver of the
 // environment (dummy when none is set); needs a display, or runs itself
 // under xvfb-run.
 //
 //   bench_first_note [--rounds N]
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bench_util.h"
+#include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host_relay.h"
 #include "platform/machine.h"
@@ -28,12 +28,11 @@ using namespace brindell;
 class FirstSoundHost final : public HostRelay, private AudioPull {
  public:
   using HostRelay::HostRelay;
-  int startAudio(AudioPull& machine) override {
+  bool startAudio(AudioPull& machine) override {
     machine_ = &machine;
-    rate_ = inner().startAudio(*this);
-    return rate_;
+    return on_ = inner().startAudio(*this);
   }
-  int rate() const { return rate_; }
+  bool on() const { return on_; }
   void arm() {
     heard_ = -1;
     armed_ = true;
@@ -41,23 +40,28 @@ class FirstSoundHost final : public HostRelay, private AudioPull {
   std::int64_t heard() const { return heard_; }
 
  private:
-  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
+  // The samples are queued as they are made: the first sounding one is
+  // handed to the device then, after any made before it in this batch.
+  int render(float* out, const Ask& ask) override {
     const std::int64_t called = inner().now();
-    machine_->render(out, frames, sampleRate, hostAt);
+    const int n = machine_->render(out, ask);
     if (armed_) {
-      const float* first = std::find_if(out, out + frames, [](float v) { return v != 0.0f; });
-      if (first != out + frames) {
-        heard_ = called + (first - out) * 1'000'000 / sampleRate;
+      const float* first = std::find_if(out, out + n, [](float v) { return v != 0.0f; });
+      if (first != out + n) {
+        heard_ = called + (first - out) * 1'000'000 / kRate;
         armed_ = false;
       }
     }
+    return n;
   }
+  void follow() override { machine_->follow(); }
+  Place place() const override { return machine_->place(); }
   bool idle() const override { return machine_->idle(); }
 
   AudioPull* machine_ = nullptr;
-  int rate_ = 0;
-  std::atomic<bool> armed_{false};
-  std::atomic<std::int64_t> heard_{-1};
+  bool on_ = false;
+  bool armed_ = false;
+  std::int64_t heard_ = -1;
 };
 
 void passTime(Host& host, Machine& m, std::int64_t micros) {
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
     SdlHost sdl;
     FirstSoundHost host(sdl);
     Machine m(host);
-    if (host.rate() == 0) {
+    if (!host.on()) {
       std::printf("bench_first_note: skipped: no sound device\n");
       return 0;
     }
@@ -109,8 +113,8 @@ int main(int argc, char** argv) {
       std::printf("bench_first_note: a note was never heard\n");
       return 1;
     }
-    std::printf("first note, music call to its first sample (%s driver, %d Hz, 512-frame buffers):\n",
-                std::getenv("SDL_AUDIODRIVER"), host.rate());
+    std::printf("first note, music call to its first sample queued (%s driver, %d Hz, %d-frame buffers):\n",
+                std::getenv("SDL_AUDIODRIVER"), AudioPull::kRate, SdlAudio::kBufferFrames);
     report("after the device rested", rested);
     report("while the device runs", running);
     return 0;

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "music error %d\n", code);
       std::exit(2);
     });
-    rate = host.rate();
+    rate = host.on() ? AudioPull::kRate : 0;
     if (rate == 0) {
       std::fprintf(stderr, "the disk audio driver did not open\n");
       return 2;

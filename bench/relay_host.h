@@ -1,7 +1,6 @@
 #pragma once
-// A host that hands everything to another one, and times the audio
-// callback on its way through, so the speaker can be measured in place.
-#include <atomic>
+// A host that hands everything to another one, and times the making of the
+// sound stream on its way through, so the speaker can be measured in place.
 #include <chrono>
 #include <cstdint>
 
@@ -12,37 +11,39 @@ namespace brindell::bench {
 class TimedPull final : public AudioPull {
  public:
   void target(AudioPull& pull) { pull_ = &pull; }
-  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
+  int render(float* out, const Ask& ask) override {
     const auto start = std::chrono::steady_clock::now();
-    pull_->render(out, frames, sampleRate, hostAt);
+    const int n = pull_->render(out, ask);
     nanos_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    frames_ += frames;
+    frames_ += n;
     ++calls_;
+    return n;
   }
+  void follow() override { pull_->follow(); }
+  Place place() const override { return pull_->place(); }
   bool idle() const override { return pull_->idle(); }
-  double seconds() const { return static_cast<double>(nanos_.load()) / 1e9; }
-  std::int64_t frames() const { return frames_.load(); }
-  std::int64_t calls() const { return calls_.load(); }
+  double seconds() const { return static_cast<double>(nanos_) / 1e9; }
+  std::int64_t frames() const { return frames_; }
+  std::int64_t calls() const { return calls_; }
 
  private:
   AudioPull* pull_ = nullptr;
-  std::atomic<std::int64_t> nanos_{0}, frames_{0}, calls_{0};
+  std::int64_t nanos_ = 0, frames_ = 0, calls_ = 0;
 };
 
 class RelayHost final : public HostRelay {
  public:
   RelayHost(Host& host, TimedPull& timed) : HostRelay(host), timed_(timed) {}
-  int rate() const { return rate_; }
+  bool on() const { return on_; }
 
-  int startAudio(AudioPull& pull) override {
+  bool startAudio(AudioPull& pull) override {
     timed_.target(pull);
-    rate_ = inner().startAudio(timed_);
-    return rate_;
+    return on_ = inner().startAudio(timed_);
   }
 
  private:
   TimedPull& timed_;
-  int rate_ = 0;
+  bool on_ = false;
 };
 
 }  // namespace brindell::bench

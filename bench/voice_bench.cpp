@@ -132,7 +132,7 @@ void playEntries(Voice& voice, const std::vector<music::Entry>& entries, int rat
 // by a clock that keeps a block ahead of the device, as the machine's does.
 double speakerPlays(const std::vector<music::Entry>& entries, int rate, std::vector<float>& out) {
   Speaker speaker;
-  speaker.startFollowing(0);
+  speaker.follow();
   std::size_t pushed = 0;
   double seconds = 0;
   for (std::size_t done = 0; done < out.size(); done += kBlock) {
@@ -140,9 +140,12 @@ double speakerPlays(const std::vector<music::Entry>& entries, int rate, std::vec
     if (done == 0) speaker.advanceTo(0);  // the queue starts with the first sample
     const int n = static_cast<int>(std::min<std::size_t>(kBlock, out.size() - done));
     speaker.advanceTo(static_cast<std::int64_t>(done + static_cast<std::size_t>(n)) * music::kTicksPerSecond / rate);
-    const auto at = static_cast<std::int64_t>(done) * 1'000'000 / rate + Speaker::kFollowMicros;
+    AudioPull::Ask ask;
+    ask.most = n;
+    ask.until = static_cast<std::int64_t>(done) + n;
+    ask.silence = true;
     const double start = threadSeconds();
-    speaker.render(out.data() + done, n, rate, at);
+    speaker.render(out.data() + done, ask);
     seconds += threadSeconds() - start;
   }
   return seconds;

@@ -19,13 +19,32 @@ class KeySink {
   virtual void keyRepeated(std::string_view key) { keyPressed(key); }
 };
 
-// Filled by the audio device's thread, sample by sample.
+// The machine's music as a sound device plays it: mono samples at kRate,
+// counted from the machine's start, made as far as the music is known and
+// no further. A note is known whole once it has started, with every note
+// queued straight after it, so a device never waits on the clock for a note
+// already known to sound.
 class AudioPull {
  public:
+  static constexpr int kRate = 48'000;
+  struct Ask {
+    int most = 0;             // samples at most
+    std::int64_t until = 0;   // none at or past this sample
+    std::int64_t takeUp = 0;  // drift to take up in silence: > 0 skips samples, < 0 adds silent ones
+    bool silence = false;     // make the silence the clock has passed as well, and not only what sounds
+  };
+  struct Place {
+    std::int64_t made = 0;   // the next sample to be made
+    std::int64_t clock = 0;  // the sample the machine's clock has reached
+    bool waiting = false;    // stopped in silence until a note starts
+  };
   virtual ~AudioPull() = default;
-  // Mono samples in -1..1 at the device's rate, the first of them to be
-  // heard at about host time `hostAt` (the host's now() clock).
-  virtual void render(float* out, int frames, int sampleRate, std::int64_t hostAt) = 0;
+  // A device plays from now on: the stream starts at the clock's moment, a
+  // note sounding then from its start.
+  virtual void follow() = 0;
+  // Returns how many samples it made, in -1..1.
+  virtual int render(float* out, const Ask& ask) = 0;
+  virtual Place place() const = 0;
   // Nothing queued and nothing sounding: the device may rest.
   virtual bool idle() const = 0;
 };
@@ -62,9 +81,9 @@ class Host {
   // Seconds since midnight at host time 0.
   virtual double startTimeOfDay() = 0;
 
-  // Sound: a host with a device starts pulling and returns its sample rate;
-  // 0 means no device, and the machine moves the music on by its clock.
-  virtual int startAudio(AudioPull&) { return 0; }
+  // Sound: a host with a device starts pulling and returns true; without
+  // one the machine moves the music on by its clock alone.
+  virtual bool startAudio(AudioPull&) { return false; }
   virtual void stopAudio() {}
   // A music string starts: a recording host keeps it, a host whose sound
   // device rests wakes it (times in microseconds).

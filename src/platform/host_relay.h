@@ -20,7 +20,7 @@ class HostRelay : public Host {
   std::int64_t frameMicros() override { return inner_.frameMicros(); }
   void attached(const Screen& screen) override { inner_.attached(screen); }
   double startTimeOfDay() override { return inner_.startTimeOfDay(); }
-  int startAudio(AudioPull& pull) override { return inner_.startAudio(pull); }
+  bool startAudio(AudioPull& pull) override { return inner_.startAudio(pull); }
   void stopAudio() override { inner_.stopAudio(); }
   void musicPlayed(std::int64_t at, std::string_view music) override { inner_.musicPlayed(at, music); }
   void toneStarted(std::int64_t at, int hz, std::int64_t duration) override { inner_.toneStarted(at, hz, duration); }

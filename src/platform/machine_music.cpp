@@ -15,7 +15,7 @@ constexpr int kMaxThreshold = 32;
 
 void Machine::startSound() {
   speaker_->connect(queueLow_);
-  if (host_.startAudio(*speaker_) > 0) speaker_->startFollowing(hostBase_);
+  if (host_.startAudio(*speaker_)) speaker_->follow();
 }
 
 void Machine::advanceMusic() {

@@ -33,10 +33,7 @@ void Machine::spend(std::int64_t micros) {
 
 std::int64_t Machine::hostTime() { return host_.now() - hostBase_; }
 
-void Machine::rebase(std::int64_t base) {
-  hostBase_ = base;
-  speaker_->setHostBase(base);
-}
+void Machine::rebase(std::int64_t base) { hostBase_ = base; }
 
 void Machine::sync(bool mayRest) {
   if (emu_ < behindUntil_) {

@@ -45,6 +45,8 @@ class NoteQueue {
   // Nothing sounding and nothing waiting.
   bool idle() const { return !current_ && size_ == 0; }
   const std::optional<ToneSpan>& current() const { return current_; }
+  // The i-th entry waiting, i < size().
+  const music::Entry& waiting(std::size_t i) const { return ring_[(head_ + i) % kCapacity]; }
 
   // Needs room(): pushing a full queue throws std::logic_error.
   void push(const music::Entry& entry);

@@ -6,67 +6,35 @@
 
 namespace brindell {
 
-void Speaker::setThreshold(int notes) {
-  std::lock_guard lock(mutex_);
-  queue_.setThreshold(notes);
-}
+namespace {
+// Drift is taken up a little at a time, unless it has grown past kFar.
+constexpr std::int64_t kMostTakenUp = AudioPull::kRate / 200;  // 5 ms
+constexpr std::int64_t kFar = AudioPull::kRate / 20;           // 50 ms
+}  // namespace
 
-std::size_t Speaker::room() const {
-  std::lock_guard lock(mutex_);
-  return queue_.room();
-}
-
-bool Speaker::queueIdle() const {
-  std::lock_guard lock(mutex_);
-  return queue_.idle();
-}
-
-bool Speaker::idle() const {
-  std::lock_guard lock(mutex_);
-  return queue_.idle() && toPlay_.empty() && voice_.silent();
-}
-
-void Speaker::push(const music::Entry& entry) {
-  std::lock_guard lock(mutex_);
-  queue_.push(entry);
-}
+bool Speaker::idle() const { return queue_.idle() && toPlay_.empty() && voice_.silent(); }
 
 void Speaker::holdIfIdle() {
-  std::lock_guard lock(mutex_);
   if (queue_.idle()) queue_.hold(true);
 }
 
-void Speaker::release() {
-  std::lock_guard lock(mutex_);
-  queue_.hold(false);
-}
-
 void Speaker::advanceTo(std::int64_t tick) {
-  std::lock_guard lock(mutex_);
   queue_.advanceTo(tick, *this);
-  known_ = std::max(known_, tick);
+  clock_ = std::max(clock_, tick);
 }
 
 std::optional<std::int64_t> Speaker::nextChange() const {
-  std::lock_guard lock(mutex_);
   if (const auto& tone = queue_.current()) return tone->end;
   return std::nullopt;
 }
 
 Speaker::Advanced Speaker::advance(std::int64_t tick, std::span<ToneSpan> out) {
-  std::lock_guard lock(mutex_);
-  queue_.advanceTo(tick, *this);
-  known_ = std::max(known_, tick);
+  advanceTo(tick);
   const bool low = std::exchange(lowDue_, false);
-  return {low, takeStartsLocked(out)};
+  return {low, takeStarts(out)};
 }
 
 std::size_t Speaker::takeStarts(std::span<ToneSpan> out) {
-  std::lock_guard lock(mutex_);
-  return takeStartsLocked(out);
-}
-
-std::size_t Speaker::takeStartsLocked(std::span<ToneSpan> out) {
   const std::size_t n = std::min(out.size(), logSize_);
   for (std::size_t i = 0; i < n; ++i) out[i] = log_[(logHead_ + i) % kStartLog];
   logHead_ = (logHead_ + n) % kStartLog;
@@ -81,100 +49,108 @@ void Speaker::started(const ToneSpan& tone) {
   }
   log_[(logHead_ + logSize_) % kStartLog] = tone;
   ++logSize_;
-  if (following_ && tone.hz > 0) toPlay_.push_back(tone);
+  if (!following_ || tone.hz == 0) return;
+  if (toPlay_.size() == kStartLog) toPlay_.pop_front();
+  toPlay_.push_back(tone);
+}
+
+void Speaker::follow() {
+  following_ = true;
+  made_ = std::max(made_, sampleAtTick(clock_));
+  waiting_ = true;
 }
 
 void Speaker::queueLow() {
   // Read as it happens: an event that falls due while the trap is off is lost,
-  // even if the trap is on again by the time the program's thread looks.
+  // even if the trap is on again by the time the machine looks.
   if (queueLow_ && queueLow_->trap() != Trap::Off) lowDue_ = true;
 }
 
-bool Speaker::takeQueueLow() {
-  std::lock_guard lock(mutex_);
-  return std::exchange(lowDue_, false);
-}
-
-void Speaker::startFollowing(std::int64_t base) {
-  std::lock_guard lock(mutex_);
-  following_ = true;
-  hostBase_ = base;
-}
-
-void Speaker::setHostBase(std::int64_t base) {
-  std::lock_guard lock(mutex_);
-  hostBase_ = base;
-}
-
-// Sample n plays tick tickBase_ + (n - sampleBase_) * ticks / rate, worked
-// out afresh for each sample, so durations never drift.
-std::int64_t Speaker::tickAt(std::int64_t sample) const {
-  return tickBase_ + (sample - sampleBase_) * music::kTicksPerSecond / rate_;
-}
-
-// The first sample that plays tick t or later.
-std::int64_t Speaker::sampleAt(std::int64_t tick) const {
-  return sampleBase_ + ((tick - tickBase_) * rate_ + music::kTicksPerSecond - 1) / music::kTicksPerSecond;
-}
-
-// Where the device should be is the clock's time at `hostAt`, less the
-// follow time. Small drift waits for a silence; a device that has fallen
-// far behind (it was stopped, or the host stood still) is put right at once.
-void Speaker::follow(std::int64_t hostAt) {
-  // Never past what the clock has played: notes may still start there.
-  const std::int64_t target = std::min(known_, ticksAtMicros(hostAt - hostBase_ - kFollowMicros));
-  const std::int64_t here = tickAt(sample_);
-  const std::int64_t drift = target - here;
-  const bool silent = voice_.silent() && (toPlay_.empty() || toPlay_.front().start > here);
-  std::int64_t to = here;
-  if (std::abs(drift) > ticksAtMicros(kFarMicros)) {
-    to = target;
-  } else if (silent && std::abs(drift) > ticksAtMicros(kDriftMicros)) {
-    // Only silence is skipped: a note waiting ahead still plays whole.
-    to = toPlay_.empty() ? target : std::min(target, toPlay_.front().start);
+std::int64_t Speaker::collectKnown() {
+  while (!toPlay_.empty() && sampleAtTick(toPlay_.front().end) <= made_) toPlay_.pop_front();
+  known_.assign(toPlay_.begin(), toPlay_.end());
+  // What waits behind the sounding entry starts as it ends, one straight
+  // after another, whatever the clock does; its silences are known too.
+  const auto& current = queue_.current();
+  std::int64_t end = std::max(clock_, known_.empty() ? 0 : known_.back().end);
+  if (!current) return end;
+  std::int64_t at = current->end;
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    const music::Entry& entry = queue_.waiting(i);
+    const ToneSpan tone{at, at + entry.units * music::kTicksPerUnit, entry.hz};
+    at = tone.end;
+    if (tone.hz > 0) known_.push_back(tone);
   }
-  if (to == here) return;
-  tickBase_ = to;
-  sampleBase_ = sample_;
+  return std::max(end, at);
 }
 
-void Speaker::render(float* out, int frames, int sampleRate, std::int64_t hostAt) {
-  std::lock_guard lock(mutex_);
-  if (sampleRate <= 0 || frames <= 0) {
-    std::fill(out, out + std::max(frames, 0), 0.0f);
-    return;
-  }
-  if (sampleRate != rate_) {
-    if (rate_ != 0) tickBase_ = tickAt(sample_);
-    sampleBase_ = sample_;
-    rate_ = sampleRate;
-  }
-  follow(hostAt);
+int Speaker::render(float* out, const Ask& ask) {
+  const std::int64_t limit = std::min(sampleAtTick(collectKnown()), ask.until);
+  const int ramp = SquareVoice::rampSamples(kRate);
+  const std::int64_t takeUp = ask.takeUp;
+  std::size_t next = 0;  // the first of known_ not yet over
   int done = 0;
-  while (done < frames) {
-    const std::int64_t tick = tickAt(sample_);
-    while (!toPlay_.empty() && toPlay_.front().end <= tick) toPlay_.pop_front();
-    int run = frames - done;
-    int hz = 0;
-    if (!toPlay_.empty()) {
-      const ToneSpan& tone = toPlay_.front();
-      const bool sounding = tone.start <= tick;
-      if (sounding) hz = tone.hz;
-      run = static_cast<int>(std::min<std::int64_t>(run, sampleAt(sounding ? tone.end : tone.start) - sample_));
-    } else if (tick < known_) {
-      run = static_cast<int>(std::min<std::int64_t>(run, sampleAt(known_) - sample_));
-    } else {
-      // The clock has not got this far: the device waits here in silence,
-      // and what it lost is taken up later.
-      voice_.render(out + done, frames - done, 0, rate_);
-      sample_ += frames - done;
-      sampleBase_ += frames - done;
-      return;
+  while (done < ask.most && made_ < limit) {
+    while (next < known_.size() && sampleAtTick(known_[next].end) <= made_) ++next;
+    const ToneSpan* tone = next < known_.size() ? &known_[next] : nullptr;
+    const int room = ask.most - done;
+    if (tone) {
+      const std::int64_t from = sampleAtTick(tone->start);
+      if (tone->start != entered_ && from < made_ && voice_.silent()) {
+        // Begun late (the silence before it was made too soon): it starts
+        // now and still lasts its whole length.
+        made_ = from;
+      }
+      if (from <= made_) {
+        entered_ = tone->start;
+        waiting_ = false;
+        const auto run = static_cast<int>(std::min<std::int64_t>({room, sampleAtTick(tone->end) - made_, limit - made_}));
+        voice_.render(out + done, run, tone->hz, kRate);
+        made_ += run;
+        done += run;
+        continue;
+      }
     }
-    voice_.render(out + done, run, hz, rate_);
-    done += run;
-    sample_ += run;
+    // Silence, up to the next note or as far as it is known.
+    const std::int64_t silenceEnd = tone ? sampleAtTick(tone->start) : limit;
+    if (voice_.silent()) {
+      if (!tone && !ask.silence) {
+        waiting_ = true;  // nothing to play: the device plays its own silence
+        break;
+      }
+      if (tone && waiting_ && !ask.silence) {
+        made_ = silenceEnd;  // a note after a wait starts at once
+        continue;
+      }
+      if (takeUp != 0 && tone && tone->start != tookUpBefore_) {
+        // Once a silence, and so little that a phrase keeps its breaks and
+        // its swing: at most half of it skipped, or its length again added,
+        // and no more than kMostTakenUp unless the device is far out.
+        tookUpBefore_ = tone->start;
+        const std::int64_t length = silenceEnd - made_;
+        const std::int64_t most = std::abs(takeUp) > kFar ? length : kMostTakenUp;
+        if (takeUp > 0) {
+          made_ += std::min({takeUp, length / 2, most});
+          continue;
+        }
+        holding_ = std::min({-takeUp, length, most});
+      }
+      if (holding_ > 0) {
+        const auto hold = static_cast<int>(std::min<std::int64_t>(holding_, room));
+        std::fill(out + done, out + done + hold, 0.0f);
+        done += hold;
+        holding_ -= hold;
+        continue;
+      }
+    }
+    std::int64_t run = std::min<std::int64_t>(room, std::min(silenceEnd, limit) - made_);
+    // A fade with nothing after it is made, and then no more silence.
+    if (!tone && !ask.silence) run = std::min<std::int64_t>(run, ramp);
+    voice_.render(out + done, static_cast<int>(run), 0, kRate);
+    made_ += run;
+    done += static_cast<int>(run);
   }
+  return done;
 }
 
 }  // namespace brindell

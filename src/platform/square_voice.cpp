@@ -108,6 +108,9 @@ double SquareVoice::rampGain(int ramp, int rampLength) {
 
 void SquareVoice::render(float* out, int frames, int hz, int sampleRate) {
   const int rampLength = rampSamples(sampleRate);
+  // A note out of silence starts from the wave's first phase, so that it is
+  // the same samples wherever it is played, whatever played before it.
+  if (hz > 0 && ramp_ == 0) *this = SquareVoice{};
   if (hz > 0) hz_ = hz;
   ramp_ = std::min(ramp_, rampLength);
   // A tone at half the rate or above cannot be sampled; held there, a sample

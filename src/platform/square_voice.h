@@ -3,8 +3,9 @@
 // square is a step from a table of a windowed-sinc low-pass's step response,
 // centred on the edge's exact time, so the harmonics above half the sample
 // rate are gone before they can fold back into whistles under the note. The
-// phase runs on from note to note, and every start and stop is a short
-// smooth ramp, so neither note edges nor pitch changes click.
+// phase runs on from note to note while the voice sounds and starts afresh
+// out of silence, and every start and stop is a short smooth ramp, so
+// neither note edges nor pitch changes click.
 #include <array>
 #include <cstdint>
 #include <numbers>

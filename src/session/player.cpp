@@ -8,25 +8,25 @@
 
 namespace brindell {
 
-// The sound device's pull, silent while an unseen journal replays and then
-// on the emulated clock: the device's moments are the live host's.
-class JournalPlayer::ShiftedPull final : public AudioPull {
+// The sound device's pull, silent while an unseen journal replays: the
+// device plays from the moment the session goes live.
+class JournalPlayer::GatedPull final : public AudioPull {
  public:
-  ShiftedPull(AudioPull& inner, const JournalPlayer& player) : inner_(inner), player_(player) {}
-  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
-    if (!live_.load()) {
-      std::fill(out, out + std::max(frames, 0), 0.0f);
-      return;
-    }
-    inner_.render(out, frames, sampleRate, hostAt - player_.offset_.load());
+  explicit GatedPull(AudioPull& inner) : inner_(inner) {}
+  void follow() override {
+    if (live_) inner_.follow();
   }
-  bool idle() const override { return !live_.load() || inner_.idle(); }
-  void goLive() { live_ = true; }
+  int render(float* out, const Ask& ask) override { return live_ ? inner_.render(out, ask) : 0; }
+  Place place() const override { return inner_.place(); }
+  bool idle() const override { return !live_ || inner_.idle(); }
+  void goLive() {
+    live_ = true;
+    inner_.follow();
+  }
 
  private:
   AudioPull& inner_;
-  const JournalPlayer& player_;
-  std::atomic<bool> live_{false};
+  bool live_ = false;
 };
 
 JournalPlayer::JournalPlayer(Host& host, Mode mode, Source source, double startTimeOfDay)
@@ -63,7 +63,7 @@ const ScriptEvent* JournalPlayer::front() {
 
 std::int64_t JournalPlayer::now() {
   if (mode_ == Mode::Seen) return inner().now();
-  return replaying_ ? virtual_ : inner().now() - offset_.load();
+  return replaying_ ? virtual_ : inner().now() - offset_;
 }
 
 std::int64_t JournalPlayer::frameMicros() { return unseen() ? 0 : inner().frameMicros(); }
@@ -76,7 +76,7 @@ void JournalPlayer::waitUntil(std::int64_t t) {
     virtual_ = std::max(virtual_, t);
     return;
   }
-  inner().waitUntil(t + offset_.load());
+  inner().waitUntil(t + offset_);
 }
 
 // Everything the journal holds up to t, in its order. A file result is
@@ -124,7 +124,7 @@ void JournalPlayer::pollInput(std::int64_t t, KeySink& keys) {
   }
   if (!replaying_ && live_) live_->meeting(t, screen_);
   try {
-    HostRelay::pollInput(mode_ == Mode::Unseen ? t + offset_.load() : t, keys);
+    HostRelay::pollInput(mode_ == Mode::Unseen ? t + offset_ : t, keys);
   } catch (const ProgramEnd&) {
     closed_ = true;
     throw;
@@ -149,9 +149,9 @@ void JournalPlayer::present(const Screen& screen) {
   if (!replaying_ && live_) live_->shown(lastMeeting_);
 }
 
-int JournalPlayer::startAudio(AudioPull& pull) {
+bool JournalPlayer::startAudio(AudioPull& pull) {
   if (mode_ == Mode::Seen) return HostRelay::startAudio(pull);
-  pull_ = std::make_unique<ShiftedPull>(pull, *this);
+  pull_ = std::make_unique<GatedPull>(pull);
   if (!replaying_) pull_->goLive();
   return HostRelay::startAudio(*pull_);
 }

@@ -11,7 +11,6 @@
 // a clock of the player's own at full speed, neither shown nor heard; at its
 // end the live host takes over, its clock counted on from there, and is told
 // of the new machine's screen (a window, the page).
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -78,7 +77,7 @@ class JournalPlayer final : public HostRelay, public Inputs {
   void pollInput(std::int64_t t, KeySink& keys) override;
   void present(const Screen& screen) override;
   double startTimeOfDay() override { return startTimeOfDay_; }
-  int startAudio(AudioPull& pull) override;
+  bool startAudio(AudioPull& pull) override;
   void musicPlayed(std::int64_t at, std::string_view music) override;
   void toneStarted(std::int64_t at, int hz, std::int64_t duration) override;
 
@@ -88,7 +87,7 @@ class JournalPlayer final : public HostRelay, public Inputs {
   std::optional<FileResult> recorded(FileResult::Op op) override;
 
  private:
-  class ShiftedPull;
+  class GatedPull;
   bool unseen() const { return mode_ == Mode::Unseen && replaying_; }
   const ScriptEvent* front();  // the next event to play, read as needed
   void play(std::int64_t t, KeySink& keys);
@@ -108,8 +107,8 @@ class JournalPlayer final : public HostRelay, public Inputs {
   std::int64_t virtual_ = 0;
   std::int64_t lastMeeting_ = 0;
   int lastLine_ = 0;                     // of the last event played
-  std::atomic<std::int64_t> offset_{0};  // live host time minus emulated time
-  std::unique_ptr<ShiftedPull> pull_;
+  std::int64_t offset_ = 0;  // live host time minus emulated time
+  std::unique_ptr<GatedPull> pull_;
   const Screen* screen_ = nullptr;
   ScreenCheck check_;
 };

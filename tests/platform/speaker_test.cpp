@@ -1,8 +1,11 @@
 #include "platform/speaker.h"
 
+#include "platform/host/common/sound_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -12,31 +15,67 @@ namespace {
 using music::kTicksPerSecond;
 using music::kTicksPerUnit;
 
-// A sound device in blocks of an awkward size. Before each block the clock
-// moves the queue on to the block's end, as the machine's runs ahead of the
-// device, and the block is heard the follow time after its samples' time on
-// the device's own clock, which may run fast or slow (`skew`).
-struct Device {
-  Speaker& speaker;
-  int rate;
-  double skew = 1.0;
-  std::int64_t sample = 0;
-  bool clockLeads = true;
+constexpr int kRate = AudioPull::kRate;
 
-  std::vector<float> pull(std::size_t samples, int block = 333) {
-    std::vector<float> out(samples);
-    for (std::size_t done = 0; done < samples;) {
-      const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), samples - done));
-      const auto hostAt = [&](std::int64_t s) {
-        return static_cast<std::int64_t>(static_cast<double>(s) * 1e6 / rate * skew);
-      };
-      if (clockLeads) speaker.advanceTo(ticksAtMicros(hostAt(sample + n)));
-      const std::int64_t at = hostAt(sample);
-      speaker.render(out.data() + done, n, rate, at + Speaker::kFollowMicros);
-      done += static_cast<std::size_t>(n);
-      sample += n;
+// The stream as a replay takes it: every sample as the clock passes it, in
+// blocks of an awkward size, the clock moving the queue on before each.
+std::vector<float> replay(Speaker& speaker, std::size_t samples, std::int64_t from = 0, int block = 333) {
+  std::vector<float> out(samples);
+  for (std::size_t done = 0; done < samples;) {
+    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), samples - done));
+    const std::int64_t end = from + static_cast<std::int64_t>(done) + n;
+    speaker.advanceTo(tickAtSample(end));
+    AudioPull::Ask ask;
+    ask.most = n;
+    ask.until = end;
+    ask.silence = true;
+    EXPECT_EQ(speaker.render(out.data() + done, ask), n);
+    done += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+// A device that plays queued samples a buffer at a time by its own clock,
+// which may run fast or slow against the host's (`skew`), fed by SoundFeed
+// every millisecond of the host's; the machine's clock moves the queue on
+// with the host's, or stands still while the machine rests (`resting`).
+struct Device {
+  explicit Device(Speaker& s, double sk = 1.0) : speaker(s), skew(sk) {}
+  Speaker& speaker;
+  double skew;
+  int buffer = 512;
+  SoundFeed feed;
+  std::deque<float> queued;
+  std::vector<float> played;
+  std::int64_t host = 0;  // microseconds
+  double deviceClock = 0;  // samples the device has had time to take
+  bool resting = false;
+  std::int64_t mostBehind = 0, mostAhead = 0;  // of the clock, in samples, once it has played
+
+  void run(std::int64_t micros) {
+    for (const std::int64_t end = host + micros; host < end; host += 1000) {
+      if (!resting) {
+        speaker.advanceTo(ticksAtMicros(host));
+        feed.met(host, speaker.place());
+      }
+      std::vector<float> made(20'000);
+      const int n = speaker.render(made.data(), feed.ask(host, speaker.place(), static_cast<std::int64_t>(queued.size()),
+                                                        static_cast<int>(made.size())));
+      queued.insert(queued.end(), made.begin(), made.begin() + n);
+      deviceClock += 1000.0 * kRate / 1e6 * skew;
+      while (deviceClock >= buffer) {
+        deviceClock -= buffer;
+        for (int i = 0; i < buffer; ++i) {
+          played.push_back(queued.empty() ? 0.0f : queued.front());
+          if (!queued.empty()) queued.pop_front();
+        }
+      }
+      if (!played.empty() && !speaker.place().waiting) {
+        const std::int64_t behind = feed.clockAt(host, speaker.place()) - (speaker.place().made - static_cast<std::int64_t>(queued.size()));
+        mostBehind = std::max(mostBehind, behind);
+        mostAhead = std::max(mostAhead, -behind);
+      }
     }
-    return out;
   }
 };
 
@@ -70,31 +109,28 @@ double level(std::span<const float> x, double hz, int rate) {
   return std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / static_cast<double>(x.size());
 }
 
-// The first sample at or after tick t.
-std::int64_t sampleAt(std::int64_t tick, int rate) { return (tick * rate + kTicksPerSecond - 1) / kTicksPerSecond; }
-
+// Played as a replay takes it, each entry sounds from the very sample its
+// first tick maps to, for exactly its ticks' samples, with clean silences
+// between; entries pushed while the queue is held wait for it.
 TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
-  constexpr int kRate = 44'100;
   Speaker speaker;
-  speaker.startFollowing(0);
-  Device device{speaker, kRate};
+  speaker.follow();
   const std::vector<music::Entry> entries = {{87, 440, true}, {12, 0, false},   {3, 7902, true},
                                              {1, 0, false},   {200, 0, true},   {1, 65, true},
                                              {5, 0, false},   {175, 262, true}, {25, 0, false}};
   speaker.holdIfIdle();
   for (const auto& e : entries) speaker.push(e);
-  EXPECT_EQ(device.pull(5000), std::vector<float>(5000, 0.0f)) << "held until released";
+  EXPECT_EQ(replay(speaker, 5000), std::vector<float>(5000, 0.0f)) << "held until released";
   speaker.release();
-  // The clock starts the queue at its moment, which the device plays at sample 5000.
-  const std::int64_t startTick = 5000 * kTicksPerSecond / kRate;
+  const std::int64_t startTick = tickAtSample(5000) + 1;
   speaker.advanceTo(startTick);
-  const std::vector<float> out = device.pull(150'000);
+  const std::vector<float> out = replay(speaker, 150'000, 5000);
   const int ramp = SquareVoice::rampSamples(kRate);
   std::int64_t tick = startTick;
   for (const auto& e : entries) {
-    const std::int64_t from = sampleAt(tick, kRate) - 5000;
+    const std::int64_t from = sampleAtTick(tick) - 5000;
     tick += e.units * kTicksPerUnit;
-    const std::int64_t to = sampleAt(tick, kRate) - 5000;
+    const std::int64_t to = sampleAtTick(tick) - 5000;
     if (e.hz == 0) {
       // A short fade of the note before, then exact silence.
       for (std::int64_t i = from + ramp; i < to; ++i) ASSERT_EQ(out[i], 0.0f) << i;
@@ -108,17 +144,35 @@ TEST(Speaker, NotesStartOnTheirExactSampleWithCleanSilencesBetween) {
   for (float x : out) ASSERT_LE(std::abs(x), SquareVoice::kLevel * 1.05f);
 }
 
+// A note out of silence is the same samples wherever it falls and whatever
+// sounded before it.
+TEST(Speaker, ANoteOutOfSilenceIsTheSameSamplesWhereverItFalls) {
+  const auto note = [](std::int64_t atTick, bool before) {
+    Speaker speaker;
+    speaker.follow();
+    if (before) speaker.push({13, 523, true});
+    speaker.advanceTo(0);
+    replay(speaker, static_cast<std::size_t>(sampleAtTick(atTick)));
+    speaker.push({30, 440, true});
+    speaker.advanceTo(atTick);
+    const std::vector<float> after = replay(speaker, 3'600, sampleAtTick(atTick));  // the note's first 3,600 of 3,707
+    return after;
+  };
+  const std::vector<float> first = note(60'000, false);
+  EXPECT_EQ(note(60'000, true), first);
+  EXPECT_EQ(note(123'457, true), first);
+}
+
 TEST(Speaker, PitchIsExactAndHighNotesDoNotAlias) {
-  constexpr int kRate = 48'000;
   Speaker speaker;
-  speaker.startFollowing(0);
+  speaker.follow();
   speaker.push({1000, 440, true});
   speaker.push({1000, 7902, true});
   speaker.advanceTo(0);
-  const std::vector<float> out = Device{speaker, kRate}.pull(240'000, 512);
+  const std::vector<float> out = replay(speaker, 240'000, 0, 512);
   // Rising zero crossings of the first note, placed between samples.
   std::vector<double> rises;
-  const std::size_t firstEnd = static_cast<std::size_t>(sampleAt(1000 * kTicksPerUnit, kRate));
+  const std::size_t firstEnd = static_cast<std::size_t>(sampleAtTick(1000 * kTicksPerUnit));
   for (std::size_t i = 1; i < firstEnd; ++i)
     if (out[i - 1] < 0 && out[i] >= 0) rises.push_back(static_cast<double>(i) - out[i] / (out[i] - out[i - 1]));
   ASSERT_GT(rises.size(), 1000u);
@@ -139,73 +193,117 @@ TEST(Speaker, TheClockNotesTheQueueRunningLowUnlessTheTrapIsOff) {
     speaker.connect(low);
     speaker.setThreshold(2);
     for (int i = 0; i < 3; ++i) speaker.push({10, 440, true});
-    speaker.advanceTo(0);
-    speaker.advanceTo(10 * kTicksPerUnit - 1);
-    EXPECT_FALSE(speaker.takeQueueLow());
-    speaker.advanceTo(10 * kTicksPerUnit);  // the second note starts
-    low.setTrap(Trap::On);
-    EXPECT_EQ(speaker.takeQueueLow(), trap != Trap::Off);
-    EXPECT_FALSE(speaker.takeQueueLow());
     std::array<ToneSpan, 8> started{};
-    ASSERT_EQ(speaker.takeStarts(started), 2u);
-    EXPECT_EQ(started[1].start, 10 * kTicksPerUnit);
-    EXPECT_EQ(started[1].hz, 440);
+    speaker.advanceTo(0);
+    EXPECT_FALSE(speaker.advance(10 * kTicksPerUnit - 1, started).queueLow);
+    speaker.takeStarts(started);
+    const auto second = speaker.advance(10 * kTicksPerUnit, started);  // the second note starts
+    EXPECT_EQ(second.queueLow, trap != Trap::Off);
+    ASSERT_EQ(second.started, 1u);
+    EXPECT_EQ(started[0].start, 10 * kTicksPerUnit);
+    EXPECT_EQ(started[0].hz, 440);
+    EXPECT_FALSE(speaker.advance(10 * kTicksPerUnit + 1, started).queueLow);
   }
 }
 
-// A device whose clock runs 2 % fast or slow, or that starts late, keeps
-// every note whole and in its order, and stays within the drift it may
-// gather of where the clock says it should be: what it takes up, it takes
-// from the silences.
-TEST(Speaker, ADeviceTakesUpItsDriftInTheSilencesAndNeverInANote) {
-  constexpr int kRate = 48'000;
-  for (const double skew : {1.0, 1.02, 0.98}) {
+// A device whose clock runs fast or slow (SDL's disk driver runs 6.7 %
+// fast), fed as the window feeds it: every note is the replay's own samples,
+// none held or cut, and the drift, taken up in the silences, stays small.
+TEST(Speaker, ADeviceFedAsTheWindowFeedsItPlaysTheReplaysNotesWhole) {
+  std::vector<music::Entry> tune;
+  for (int i = 0; i < 40; ++i) {
+    tune.push_back({20 + 13 * (i % 5), 220 + 37 * i, true});
+    tune.push_back({3 + i % 4, 0, false});
+  }
+  // The replay of the same: the tune from 0.3 s, refilled every millisecond.
+  Speaker reference;
+  reference.follow();
+  std::vector<float> ref = replay(reference, kRate * 3 / 10);
+  for (std::size_t ms = 0, pushed = 0; ms < 12'000; ++ms) {
+    while (pushed < tune.size() && reference.room() > 8) reference.push(tune[pushed++]);
+    reference.advanceTo(tickAtSample(static_cast<std::int64_t>(ref.size())));
+    const std::vector<float> part = replay(reference, kRate / 1000, static_cast<std::int64_t>(ref.size()));
+    ref.insert(ref.end(), part.begin(), part.end());
+  }
+  const auto expected = soundingRuns(ref);
+  ASSERT_EQ(expected.size(), 40u);
+
+  for (const double skew : {1.0, 1.067, 0.97}) {
     SCOPED_TRACE(skew);
     Speaker speaker;
-    speaker.startFollowing(0);
-    Device device{speaker, kRate, skew};
-    device.pull(4800);  // a device that was already running, silent
-    for (int i = 0; i < 15; ++i) {
-      speaker.push({40, 440, true});
-      speaker.push({30, 0, false});
+    Device device{speaker, skew};
+    speaker.follow();
+    device.run(300'000);  // a device already running, silent
+    // The tune starts now, queued as a program refills the queue.
+    std::size_t pushed = 0;
+    for (int ms = 0; ms < 12'000; ++ms) {
+      while (pushed < tune.size() && speaker.room() > 8) speaker.push(tune[pushed++]);
+      device.run(1'000);
     }
-    const std::int64_t startTick = device.sample * kTicksPerSecond / kRate;
-    speaker.advanceTo(startTick);
-    const std::vector<float> out = device.pull(static_cast<std::size_t>(kRate) * 6, 512);
-    const auto runs = soundingRuns(out);
-    ASSERT_EQ(runs.size(), 15u);
-    // A note sounds for its length and the fade after it.
-    const double noteSamples =
-        static_cast<double>(40 * kTicksPerUnit) * kRate / kTicksPerSecond + SquareVoice::rampSamples(kRate);
-    for (const auto& [from, length] : runs) EXPECT_NEAR(static_cast<double>(length), noteSamples, 4.0) << from;
-    // Where the last note began against where the device's clock places it.
-    const double due = (static_cast<double>(14 * 70 * kTicksPerUnit + startTick) * 1e6 / kTicksPerSecond);
-    const double heard = (static_cast<double>(runs.back().first + 4800) * 1e6 / kRate) * skew;
-    EXPECT_LT(std::abs(heard - due), Speaker::kDriftMicros + 512e6 / kRate) << "late by " << heard - due << " us";
+    const auto runs = soundingRuns(device.played);
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      ASSERT_EQ(runs[i].second, expected[i].second) << "note " << i << " held or cut";
+      EXPECT_TRUE(std::equal(device.played.begin() + static_cast<std::ptrdiff_t>(runs[i].first),
+                             device.played.begin() + static_cast<std::ptrdiff_t>(runs[i].first + runs[i].second),
+                             ref.begin() + static_cast<std::ptrdiff_t>(expected[i].first)))
+          << "note " << i << " is not the replay's samples";
+    }
+    // A little drift is taken up at a time; a device 6.7 % fast gets ahead by
+    // up to 50 ms before it is put back in bigger steps, and then gains up
+    // to a note's drift and a buffer more.
+    const std::int64_t band = SoundFeed::samplesIn(50'000 + 15'000) + device.buffer;
+    EXPECT_LE(device.mostBehind, band);
+    EXPECT_LE(device.mostAhead, band);
   }
 }
 
-// A device that gets ahead of the clock (the program stalled) waits in
-// silence for the notes to start, and still plays them whole.
-TEST(Speaker, ADeviceAheadOfTheClockWaitsForTheNextNote) {
-  constexpr int kRate = 48'000;
+// While the machine rests through a long note its clock stands still: the
+// device plays the note whole, and what is queued after it, without the
+// clock moving.
+TEST(Speaker, WhatTheQueueHoldsADevicePlaysWhileTheClockStandsStill) {
   Speaker speaker;
-  speaker.startFollowing(0);
-  Device device{speaker, kRate};
-  speaker.push({40, 440, true});
-  speaker.advanceTo(0);
-  device.clockLeads = false;  // the clock stands at 0 while the device plays on
-  const std::vector<float> first = device.pull(kRate / 5);
-  EXPECT_EQ(soundingRuns(first).size(), 1u) << "the note that started is known to its end";
-  speaker.push({40, 262, true});
-  EXPECT_EQ(soundingRuns(device.pull(kRate / 5)).size(), 0u) << "nothing is known to play";
-  device.clockLeads = true;
-  speaker.advanceTo(device.sample * kTicksPerSecond / kRate);
-  const std::vector<float> after = device.pull(kRate / 2);
-  const auto runs = soundingRuns(after);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(runs[0].second),
-              static_cast<double>(40 * kTicksPerUnit) * kRate / kTicksPerSecond + SquareVoice::rampSamples(kRate), 2.0);
+  Device device{speaker};
+  speaker.follow();
+  device.run(50'000);
+  speaker.push({200, 330, true});  // 1.1 s
+  speaker.push({100, 392, true});
+  speaker.push({10, 0, false});
+  device.run(1'000);
+  device.resting = true;
+  device.run(1'800'000);
+  const auto runs = soundingRuns(device.played);
+  ASSERT_EQ(runs.size(), 1u) << "the two notes are one run, the second straight after the first";
+  const auto length = static_cast<std::size_t>(sampleAtTick(300 * kTicksPerUnit) + SquareVoice::rampSamples(kRate));
+  EXPECT_NEAR(static_cast<double>(runs[0].second), static_cast<double>(length), 2.0);
+}
+
+// A key's click after a silence is queued at once, not a follow time late;
+// and a device that starts following mid-session (a journal continued)
+// plays the note sounding then from its start, and nothing before it.
+TEST(Speaker, ANoteAfterAWaitIsQueuedAtOnce) {
+  Speaker speaker;
+  speaker.follow();  // as a journal's machine starts, unheard
+  speaker.push({20, 262, true});
+  speaker.advanceTo(ticksAtMicros(2'000'000));
+  speaker.push({5, 0, false});
+  speaker.push({30, 440, true});
+  speaker.advanceTo(ticksAtMicros(2'100'000));  // the 440 is sounding
+  speaker.follow();
+  Device device{speaker};
+  device.host = 2'100'000;
+  device.run(1'000);
+  ASSERT_FALSE(device.queued.empty());
+  EXPECT_NE(device.queued.front(), 0.0f) << "the note sounding as the device came is first";
+  device.run(400'000);
+  const auto runs = soundingRuns(device.played);
+  ASSERT_EQ(runs.size(), 1u) << "the note before it is not played";
+  // Then a click out of a silence.
+  const std::size_t before = device.played.size() + device.queued.size();
+  speaker.push({8, 880, true});
+  device.run(1'000);
+  ASSERT_GT(device.played.size() + device.queued.size(), before);
+  EXPECT_NE(device.queued.front(), 0.0f) << "no silence queued before the click";
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void run(brindell::SdlHost& sdl, brindell::demo::ToneHost& host, Machine& m) {
     // Counted against the real clock: with the pacing right this reads
     // close to 10,000 on any computer.
     if (const std::int64_t t = sdl.now(); t - secondStart >= 1'000'000) {
-      scene.status(polls, host.toneOn(), host.sampleRate());
+      scene.status(polls, host.toneOn(), host.soundOn() ? brindell::AudioPull::kRate : 0);
       polls = 0;
       secondStart = t;
     }

@@ -2,7 +2,6 @@
 // A host that passes everything on to the window host and mixes a test tone
 // into the machine's sound: the device, the machine's pull and the sound
 // rest can be heard working without any music string.
-#include <atomic>
 #include <cstdint>
 
 #include "platform/host_relay.h"
@@ -15,34 +14,40 @@ class ToneHost final : public HostRelay, private AudioPull {
 
   void toggleTone() { toneOn_ = !toneOn_; }
   bool toneOn() const { return toneOn_; }
-  int sampleRate() const { return rate_; }
+  bool soundOn() const { return on_; }
 
-  int startAudio(AudioPull& machine) override {
+  bool startAudio(AudioPull& machine) override {
     machine_ = &machine;
-    rate_ = inner().startAudio(*this);
-    return rate_;
+    on_ = inner().startAudio(*this);
+    return on_;
   }
 
  private:
-  // On the audio thread: the machine's own sound, then the tone on top.
-  void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override {
-    machine_->render(out, frames, sampleRate, hostAt);
-    if (!toneOn_) return;
-    const double step = kToneHz / sampleRate;
-    for (int i = 0; i < frames; ++i) {
+  // The machine's own sound, then the tone on top: while it sounds, the
+  // stream's silences are made too, as far as the clock has gone.
+  int render(float* out, const Ask& ask) override {
+    Ask a = ask;
+    a.silence = a.silence || toneOn_;
+    const int n = machine_->render(out, a);
+    if (!toneOn_) return n;
+    const double step = kToneHz / kRate;
+    for (int i = 0; i < n; ++i) {
       out[i] += phase_ < 0.5 ? kLevel : -kLevel;  // a square wave, as a PC speaker makes
       phase_ += step;
       if (phase_ >= 1.0) phase_ -= 1.0;
     }
+    return n;
   }
+  void follow() override { machine_->follow(); }
+  Place place() const override { return machine_->place(); }
   bool idle() const override { return !toneOn_ && machine_->idle(); }
 
   static constexpr double kToneHz = 440.0;
   static constexpr float kLevel = 0.15f;
   AudioPull* machine_ = nullptr;
-  std::atomic<bool> toneOn_{false};
+  bool toneOn_ = false;
   double phase_ = 0;
-  int rate_ = 0;
+  bool on_ = false;
 };
 
 }  // namespace brindell::demo

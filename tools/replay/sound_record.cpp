@@ -1,6 +1,5 @@
 #include "sound_record.h"
 
-#include "platform/speaker.h"
 #include "platform/square_voice.h"
 
 #include <algorithm>
@@ -55,9 +54,14 @@ void SoundRecord::renderUntil(std::int64_t micros) {
   while (rendered_ < want) {
     const auto n = static_cast<std::size_t>(std::min(want - rendered_, kMostAtOnce));
     buffer_.resize(n);
-    // Heard as the clock plays them: the speaker's follow time is taken back.
-    const auto from = static_cast<std::int64_t>(rendered_ * 1'000'000 / kRate);
-    pull_->render(buffer_.data(), static_cast<int>(n), kRate, from + Speaker::kFollowMicros);
+    AudioPull::Ask ask;
+    ask.most = static_cast<int>(n);
+    ask.until = static_cast<std::int64_t>(rendered_ + n);
+    ask.silence = true;
+    // The clock has passed every sample asked for; should a rounding leave
+    // one unmade, it is silence, and the stream keeps its length.
+    const auto made = static_cast<std::size_t>(pull_->render(buffer_.data(), ask));
+    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(made), buffer_.end(), 0.0f);
     pcm_.resize(n);
     std::transform(buffer_.begin(), buffer_.end(), pcm_.begin(), pcm16);
     rendered_ += n;
@@ -68,9 +72,12 @@ void SoundRecord::renderUntil(std::int64_t micros) {
 void SoundRecord::fadeOut() {
   if (!pull_) return;
   const int length = SquareVoice::rampSamples(kRate);
-  buffer_.resize(static_cast<std::size_t>(length));
-  const auto from = static_cast<std::int64_t>(rendered_ * 1'000'000 / kRate);
-  pull_->render(buffer_.data(), length, kRate, from + Speaker::kFollowMicros);
+  buffer_.assign(static_cast<std::size_t>(length), 0.0f);
+  AudioPull::Ask ask;
+  ask.most = length;
+  ask.until = static_cast<std::int64_t>(rendered_) + length;
+  ask.silence = true;
+  pull_->render(buffer_.data(), ask);
   pcm_.clear();
   for (int i = 0; i < length; ++i) {
     const float s =

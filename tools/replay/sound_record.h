@@ -1,8 +1,8 @@
 #pragma once
-// The replay's sound device: it pulls the speaker on the virtual clock, as
-// a real device pulls it on the real one, so the samples are the ones the
-// window host plays, at 48 kHz from the machine's start, without the
-// window's short delay. They go, as they are made, to a mono 16-bit WAV
+// The replay's sound device: it takes the speaker's stream on the virtual
+// clock, as the window takes it on the real one, so the samples are the
+// ones the window host plays, at 48 kHz from the machine's start, with
+// every silence as long as the clock made it. They go, as they are made, to a mono 16-bit WAV
 // file or wherever the caller wants them.
 #include <cstdint>
 #include <filesystem>
@@ -17,19 +17,19 @@ namespace brindell {
 
 class SoundRecord final : public HostRelay {
  public:
-  static constexpr int kRate = 48'000;
+  static constexpr int kRate = AudioPull::kRate;
   using Sink = std::function<void(std::span<const std::int16_t>)>;
 
   using HostRelay::HostRelay;
 
   void onSamples(Sink sink) { sink_ = std::move(sink); }
-  int startAudio(AudioPull& pull) override {
+  bool startAudio(AudioPull& pull) override {
     pull_ = &pull;
-    return kRate;
+    return true;
   }
   void stopAudio() override { pull_ = nullptr; }
   // The machine meets its host at each of its batches: the samples up to
-  // that moment are pulled first, as a device would have played them.
+  // that moment are taken first, as a device would have played them.
   void pollInput(std::int64_t t, KeySink& keys) override {
     renderUntil(t);
     HostRelay::pollInput(t, keys);

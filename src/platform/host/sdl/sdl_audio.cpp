@@ -5,13 +5,11 @@
 #include <unistd.h>
 #endif
 
+#include "platform/host.h"
+
 namespace brindell {
 
 namespace {
-
-// About 43 ms at 48 kHz: the device wakes 23 times a second, and the
-// speaker plays far enough behind the clock for a whole buffer.
-constexpr Uint16 kBufferFrames = 2048;
 
 // Sound libraries print pages of complaints on a computer without a sound
 // card; having no sound is normal here, so their stderr is muted while the
@@ -42,39 +40,49 @@ class QuietStderr {
 
 }  // namespace
 
-SdlAudio::SdlAudio(AudioPull& pull, const HostClock& clock) : pull_(pull), clock_(clock) {
+SdlAudio::SdlAudio() {
   const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   initialised_ = true;
 
   SDL_AudioSpec want{};
-  want.freq = 48000;
+  want.freq = AudioPull::kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = kBufferFrames;
-  want.callback = &SdlAudio::fill;
-  want.userdata = this;
+  want.callback = nullptr;  // samples are queued
   SDL_AudioSpec have{};
-  // SDL converts channels and format for us; only the rate is the device's,
-  // and the machine is told it.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  // Whatever the device takes, SDL converts to it: the samples queued are
+  // the stream's own, as a replay writes them.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) return;
-  rate_ = have.freq;
   rest(true);  // opened paused: nothing sounds yet
 }
 
 SdlAudio::~SdlAudio() {
   // Closing waits for the device's thread, which a held lock would stop for
-  // ever; it also waits for a running callback, so the pull is not used
-  // afterwards.
+  // ever.
   rest(false);
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::int64_t SdlAudio::queued() const {
+  return device_ == 0 ? 0 : static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
+}
+
+void SdlAudio::queue(const float* samples, int count) {
+  if (device_ != 0 && count > 0) SDL_QueueAudio(device_, samples, static_cast<Uint32>(count) * sizeof(float));
+}
+
+void SdlAudio::clear() {
+  if (device_ != 0) SDL_ClearQueuedAudio(device_);
+}
+
 // A paused device's thread goes on feeding the driver silence, a buffer at a
-// time; holding the device's lock as well stops it where it would call back,
-// so a resting device costs nothing. Letting go, it calls back at once.
+// time; holding the device's lock as well stops it where it would take from
+// the queue, so a resting device costs nothing. Letting go, it takes what
+// was queued at once.
 void SdlAudio::rest(bool resting) {
   if (device_ == 0 || resting == resting_) return;
   resting_ = resting;
@@ -85,12 +93,6 @@ void SdlAudio::rest(bool resting) {
     SDL_PauseAudioDevice(device_, 0);
     SDL_UnlockAudioDevice(device_);
   }
-}
-
-void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
-  auto& audio = *static_cast<SdlAudio*>(self);
-  const int frames = bytes / static_cast<int>(sizeof(float));
-  audio.pull_.render(reinterpret_cast<float*>(stream), frames, audio.rate_, audio.clock_.now());
 }
 
 }  // namespace brindell

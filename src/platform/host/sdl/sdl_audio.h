@@ -1,37 +1,50 @@
 #pragma once
-// The sound device, pulling mono samples from the machine on SDL's audio
-// thread, stamped with the host's clock so that the speaker can follow the
-// machine's. With no device, or one that will not open, it stays silent and
-// says so by a rate of 0.
+// The sound device: the stream's mono samples, queued by the program's
+// thread at the stream's rate (SDL converts them for the device if it must),
+// played by SDL's thread in buffers of kBufferFrames. With no device, or one
+// that will not open, it stays silent and says so by open().
 #include <SDL.h>
 
-#include "platform/host.h"
-#include "platform/host/common/host_clock.h"
+#include <cstdint>
 
 namespace brindell {
 
 class SdlAudio {
  public:
-  SdlAudio(AudioPull& pull, const HostClock& clock);
+  // 10 ms at 48 kHz: a key's click is heard about as soon as the
+  // device can play anything, and while music plays SDL's thread wakes 94
+  // times a second, copying samples already made.
+  static constexpr int kBufferFrames = 480;
+
+  SdlAudio();
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Samples per second of the open device, 0 without one.
-  int rate() const { return rate_; }
-  // A resting device's thread stands still; it opens resting. On the
-  // program's thread only.
+  bool open() const { return device_ != 0; }
+  // Samples queued that the device has not taken yet.
+  std::int64_t queued() const;
+  void queue(const float* samples, int count);
+  // What is queued goes, unplayed.
+  void clear();
+  // The device stands still while it rests; it opens resting.
   void rest(bool resting);
   bool resting() const { return resting_; }
+  // Holds SDL's thread off while the queue is read and changed as one.
+  class Hold {
+   public:
+    explicit Hold(const SdlAudio& audio) : device_(audio.device_) { SDL_LockAudioDevice(device_); }
+    ~Hold() { SDL_UnlockAudioDevice(device_); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    SDL_AudioDeviceID device_;
+  };
 
  private:
-  static void fill(void* self, Uint8* stream, int bytes);
-
-  AudioPull& pull_;
-  const HostClock& clock_;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
-  int rate_ = 0;
   bool resting_ = false;
 };
 

@@ -58,7 +58,7 @@ void SdlHost::waitUntil(std::int64_t t) {
       frame.reset();
     }
     if (now >= t || events_.woken()) return;
-    pace_.sleep(planWake(now, t, {title_.changeAt(), sound_.restAt(), frame}), window_.get());
+    pace_.sleep(planWake(now, t, {title_.changeAt(), sound_.dueAt(), frame}), window_.get());
   }
 }
 
@@ -68,6 +68,7 @@ void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
   // clock just before, unless it is making up a rest, which takes a moment
   // only: the events that came since are taken when it is done.
   emulated_ = t;
+  sound_.met(t);
   keepOwnMoments(real_);
   if (window_) pace_.poll(*window_, real_);
   if (events_.closing()) throw ProgramEnd{0};
@@ -75,8 +76,8 @@ void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
 }
 
 // What the host does of its own accord: take back the note in the title,
-// say where an animation went, rest the sound device once nothing has
-// sounded for a while.
+// say where an animation went, feed the sound device what the machine's
+// music has made since, rest it once nothing has sounded for a while.
 void SdlHost::keepOwnMoments(std::int64_t t) {
   if (title_.update(t)) showTitle();
   if (const auto saved = capture_.saved()) captured(*saved);

@@ -43,7 +43,7 @@ class SdlHost final : public Host {
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return clock_.startTimeOfDay(); }
   // A machine starts and ends with its sound; the device stays open.
-  int startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
+  bool startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
   void stopAudio() override { sound_.stop(); }
   // A new machine's screen, drawn whole at once.
   void attached(const Screen& screen) override;

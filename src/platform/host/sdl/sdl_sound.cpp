@@ -11,93 +11,103 @@
 namespace brindell {
 
 namespace {
-// Enough for the device to come round to the fade through its buffer.
+// Enough for the device to come round to the fade through its buffers.
 constexpr int kMostFadeWaitMs = 200;
+// A feed makes at most the lead and the drift it may take up.
+constexpr int kMostMade = static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
 }  // namespace
 
 SdlSound::SdlSound() = default;
 SdlSound::~SdlSound() = default;
 
-void SdlSound::Handover::to(AudioPull* pull) {
-  std::lock_guard lock(mutex_);
-  pull_ = pull;
-  tail_.clear();
-  played_ = 0;
-}
-
-void SdlSound::Handover::release(int sampleRate, std::int64_t hostAt) {
-  std::lock_guard lock(mutex_);
-  if (!pull_) return;  // let go already: its fade stays as it is
-  tail_.clear();
-  played_ = 0;
-  if (sampleRate > 0) {
-    const int length = SquareVoice::rampSamples(sampleRate);
-    tail_.resize(static_cast<std::size_t>(length));
-    pull_->render(tail_.data(), length, sampleRate, hostAt);
-    for (int i = 0; i < length; ++i)
-      tail_[static_cast<std::size_t>(i)] *= static_cast<float>(SquareVoice::rampGain(length - 1 - i, length));
-  }
-  pull_ = nullptr;
-}
-
-bool SdlSound::Handover::faded() const {
-  std::lock_guard lock(mutex_);
-  return played_ >= tail_.size();
-}
-
-void SdlSound::Handover::render(float* out, int frames, int sampleRate, std::int64_t hostAt) {
-  std::lock_guard lock(mutex_);
-  if (pull_) return pull_->render(out, frames, sampleRate, hostAt);
-  const auto count = static_cast<std::size_t>(std::max(frames, 0));
-  const std::size_t fade = std::min(count, tail_.size() - played_);
-  std::copy_n(tail_.begin() + static_cast<std::ptrdiff_t>(played_), fade, out);
-  played_ += fade;
-  std::fill(out + fade, out + count, 0.0f);
-}
-
-bool SdlSound::Handover::idle() const {
-  std::lock_guard lock(mutex_);
-  return !pull_ || pull_->idle();
-}
-
-int SdlSound::start(AudioPull& pull, const HostClock& clock) {
+bool SdlSound::start(AudioPull& pull, const HostClock& clock) {
   clock_ = &clock;
-  handover_.to(&pull);
+  pull_ = &pull;
   if (!tried_) {
     tried_ = true;
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brindell");
-    audio_ = std::make_unique<SdlAudio>(handover_, clock);
-    if (audio_->rate() == 0) audio_.reset();
+    audio_ = std::make_unique<SdlAudio>();
+    if (!audio_->open()) audio_.reset();
   }
-  return audio_ ? audio_->rate() : 0;
+  return audio_ != nullptr;
 }
 
-void SdlSound::stop() {
-  if (audio_ && clock_) handover_.release(audio_->rate(), clock_->now());
-  else handover_.to(nullptr);
-  rest_ = {};  // rests once the fade has had its second
-}
-
-void SdlSound::close() {
-  if (audio_ && clock_) handover_.release(audio_->rate(), clock_->now());
-  // A running device is given the time of a few of its buffers to come
-  // round to the fade; one at rest plays nothing.
-  if (audio_ && !audio_->resting())
-    for (int waited = 0; !handover_.faded() && waited < kMostFadeWaitMs; waited += 2) SDL_Delay(2);
-  handover_.to(nullptr);
-  audio_.reset();
+void SdlSound::met(std::int64_t t) {
+  if (pull_) feed_.met(t, pull_->place());
 }
 
 void SdlSound::keep(std::int64_t t) {
-  if (audio_) audio_->rest(rest_.update(t, handover_.idle()));
-}
-
-void SdlSound::wake(std::int64_t t) {
+  feedAt_.reset();
   if (!audio_) return;
-  rest_.wake(t);
-  audio_->rest(false);
+  std::int64_t held = audio_->queued();
+  if (pull_) {
+    const AudioPull::Place place = pull_->place();
+    made_.resize(kMostMade);
+    const int n = pull_->render(made_.data(), feed_.ask(t, place, held, kMostMade));
+    if (n > 0) {
+      audio_->queue(made_.data(), n);
+      held += n;
+      sent_.insert(sent_.end(), made_.begin(), made_.begin() + n);
+    }
+    feedAt_ = feed_.again(t, pull_->place(), held);
+  }
+  // What the device has taken is played, or as good as played.
+  if (static_cast<std::int64_t>(sent_.size()) > held)
+    sent_.erase(sent_.begin(), sent_.end() - static_cast<std::ptrdiff_t>(held));
+  // Fed first, then woken: it takes the first samples at once.
+  audio_->rest(rest_.update(t, held == 0 && (!pull_ || pull_->idle())));
 }
 
-std::optional<std::int64_t> SdlSound::restAt() const { return audio_ ? rest_.restAt() : std::nullopt; }
+std::optional<std::int64_t> SdlSound::dueAt() const {
+  if (!audio_) return std::nullopt;
+  const auto rest = rest_.restAt();
+  if (!feedAt_) return rest;
+  return rest ? std::min(*rest, *feedAt_) : feedAt_;
+}
+
+// In place of what is queued, the samples the device would have played
+// next, faded out.
+void SdlSound::fade() {
+  if (audio_->resting()) return;
+  const SdlAudio::Hold hold(*audio_);
+  const auto held = static_cast<std::size_t>(audio_->queued());
+  const auto length = static_cast<std::size_t>(SquareVoice::rampSamples(AudioPull::kRate));
+  std::vector<float> tail(sent_.end() - static_cast<std::ptrdiff_t>(std::min(held, sent_.size())), sent_.end());
+  tail.resize(std::min(tail.size(), length));
+  if (tail.size() < length && pull_) {
+    // The stream goes on past what was queued: the note sounding then.
+    const std::size_t have = tail.size();
+    tail.resize(length, 0.0f);
+    AudioPull::Ask ask;
+    ask.most = static_cast<int>(length - have);
+    ask.until = pull_->place().made + ask.most;
+    ask.silence = true;
+    pull_->render(tail.data() + have, ask);
+  }
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    tail[i] *= static_cast<float>(SquareVoice::rampGain(static_cast<int>(length - 1 - i), static_cast<int>(length)));
+  audio_->clear();
+  audio_->queue(tail.data(), static_cast<int>(tail.size()));
+  sent_ = tail;
+}
+
+void SdlSound::stop() {
+  if (audio_) fade();
+  pull_ = nullptr;
+  feedAt_.reset();
+  if (clock_) rest_.wake(clock_->now());  // rests once the fade has had its second
+}
+
+void SdlSound::close() {
+  if (audio_) fade();
+  pull_ = nullptr;
+  // A running device is given the time of a few of its buffers to play
+  // the fade out; one at rest plays nothing.
+  if (audio_ && !audio_->resting()) {
+    for (int waited = 0; audio_->queued() > 0 && waited < kMostFadeWaitMs; waited += 2) SDL_Delay(2);
+    SDL_Delay(static_cast<Uint32>(2 * SdlAudio::kBufferFrames * 1000 / AudioPull::kRate));
+  }
+  audio_.reset();
+}
 
 }  // namespace brindell

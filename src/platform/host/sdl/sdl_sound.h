@@ -1,13 +1,14 @@
 #pragma once
-// The sound device and its rest: it rests once nothing has sounded for a
-// second (SoundRest), and the next music string wakes it at once.
+// The sound device, fed on the program's thread whenever the host is awake
+// (SoundFeed), and its rest: it rests once nothing has sounded for a second
+// (SoundRest), and the next note wakes it as it is queued.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host/common/sound_feed.h"
 #include "platform/host/common/sound_rest.h"
 
 namespace brindell {
@@ -22,46 +23,37 @@ class SdlSound {
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  // Pulls from `pull` by the host's clock: the device's rate, 0 without
-  // one. The device opens once and stays open from machine to machine (an
-  // undo, a redo), which hand it over in a moment.
-  int start(AudioPull& pull, const HostClock& clock);
-  // The machine goes: what it was sounding fades out, as a note's end does,
-  // and the device plays silence, resting a while later.
+  // Plays `pull`'s stream, true with a device. The device opens once and
+  // stays open from machine to machine (an undo, a redo), which hand it
+  // over in a moment.
+  bool start(AudioPull& pull, const HostClock& clock);
+  // The machine goes: what it was sounding fades out, as a note's end does.
   void stop();
   // The device closes, as the program ends, once a fade has played.
   void close();
-  // At host time t: rests the device once the queue has been idle a while.
+  // The machine met the host at host time t.
+  void met(std::int64_t t);
+  // At host time t: feeds the device what the stream has made since, and
+  // rests it once it has been idle a while.
   void keep(std::int64_t t);
-  // A music string starts at host time t.
-  void wake(std::int64_t t);
-  // When keep will rest the device if nothing more is played.
-  std::optional<std::int64_t> restAt() const;
+  // A music string starts at host time t: the device does not rest.
+  void wake(std::int64_t t) { rest_.wake(t); }
+  // When keep is next due of its own accord: to feed the device, or to
+  // rest it.
+  std::optional<std::int64_t> dueAt() const;
 
  private:
-  // What the device pulls from: the machine of the moment, or silence.
-  class Handover final : public AudioPull {
-   public:
-    void to(AudioPull* pull);
-    // Lets the pull go, keeping the samples it would have played next,
-    // faded, for the device to play before its silence.
-    void release(int sampleRate, std::int64_t hostAt);
-    // The fade has been played (or there was none).
-    bool faded() const;
-    void render(float* out, int frames, int sampleRate, std::int64_t hostAt) override;
-    bool idle() const override;
+  void fade();
 
-   private:
-    mutable std::mutex mutex_;
-    AudioPull* pull_ = nullptr;
-    std::vector<float> tail_;
-    std::size_t played_ = 0;
-  };
-  Handover handover_;
   std::unique_ptr<SdlAudio> audio_;
+  AudioPull* pull_ = nullptr;
   const HostClock* clock_ = nullptr;
   bool tried_ = false;
+  SoundFeed feed_;
   SoundRest rest_;
+  std::optional<std::int64_t> feedAt_;
+  std::vector<float> made_;  // a feed's samples
+  std::vector<float> sent_;  // the last samples queued, as far back as the device may not have played them
 };
 
 }  // namespace brindell

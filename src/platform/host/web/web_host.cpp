@@ -341,23 +341,33 @@ void WebHost::errorLine(std::string_view text) { web_error_line(text.data(), sta
 
 // --- sound --------------------------------------------------------------------
 
-int WebHost::startAudio(AudioPull& pull) {
-  pull_ = &pull;
-  rate_ = web_start_audio(this);
-  if (rate_ == 0) pull_ = nullptr;
-  return rate_;
+bool WebHost::startAudio(AudioPull& pull) {
+  pull_ = web_start_audio(this) != 0 ? &pull : nullptr;
+  return pull_ != nullptr;
 }
 
 void WebHost::stopAudio() {
   if (pull_) web_stop_audio();
   pull_ = nullptr;
+  fed_.clear();
   rest_ = {};
   resting_ = false;
 }
 
+void WebHost::feedSound(std::int64_t t) {
+  if (!pull_) return;
+  constexpr int kMostMade = static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
+  made_.resize(kMostMade);
+  const auto held = static_cast<std::int64_t>(fed_.size());
+  const int n = pull_->render(made_.data(), feed_.ask(t, pull_->place(), held, kMostMade));
+  fed_.insert(fed_.end(), made_.begin(), made_.begin() + n);
+}
+
 void WebHost::keepSound(std::int64_t t) {
   if (!pull_) return;
-  const bool rest = rest_.update(t, pull_->idle());
+  feed_.met(t, pull_->place());
+  feedSound(t);
+  const bool rest = rest_.update(t, fed_.empty() && pull_->idle());
   if (rest != resting_) web_rest_audio(rest ? 1 : 0);
   resting_ = rest;
 }
@@ -365,12 +375,19 @@ void WebHost::keepSound(std::int64_t t) {
 void WebHost::musicPlayed(std::int64_t, std::string_view) {
   const std::int64_t t = now();
   rest_.wake(t);
-  keepSound(t);
+  if (pull_ && resting_) {
+    web_rest_audio(0);
+    resting_ = false;
+  }
 }
 
+// The machine may be resting through a long note: the callback feeds on.
 void WebHost::renderAudio(float* out, int frames) {
-  if (pull_) pull_->render(out, frames, rate_, now());
-  else std::fill(out, out + frames, 0.0f);
+  feedSound(now());
+  const auto n = std::min(fed_.size(), static_cast<std::size_t>(std::max(frames, 0)));
+  std::copy_n(fed_.begin(), n, out);
+  fed_.erase(fed_.begin(), fed_.begin() + static_cast<std::ptrdiff_t>(n));
+  std::fill(out + n, out + std::max(frames, 0), 0.0f);
 }
 
 }  // namespace brindell

@@ -4,6 +4,7 @@
 // thread back to the browser (Asyncify), so the program's waits stay plain
 // loops.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/host/common/key_input.h"
 #include "platform/host/common/key_queue.h"
 #include "platform/host/common/screen_capture.h"
+#include "platform/host/common/sound_feed.h"
 #include "platform/host/common/sound_rest.h"
 
 namespace brindell {
@@ -38,12 +40,13 @@ class WebHost final : public Host {
   void showSoundOff(bool off) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return startTimeOfDay_; }
-  int startAudio(AudioPull& pull) override;
+  bool startAudio(AudioPull& pull) override;
   void stopAudio() override;
   void musicPlayed(std::int64_t at, std::string_view music) override;
 
-  // Called by the page's audio callback. Until the browser lets sound start
-  // (after a key or a click) the music goes on by the clock, unheard.
+  // Called by the page's audio callback: the samples fed to it so far, then
+  // silence. Until the browser lets sound start (after a key or a click)
+  // the music goes on by the clock, unheard.
   void renderAudio(float* out, int frames);
 
   // A line for the page's status bar (an undo, a journal continued).
@@ -74,9 +77,11 @@ class WebHost final : public Host {
 
   void yieldNow();
   bool collectKeys();
-  // The page's sound rests (its audio context suspended) while nothing
-  // sounds, as a window's device does: no callbacks, no audio thread.
+  // Feeds the page's sound what the stream has made since (SoundFeed), as
+  // a window feeds its device; it rests (its audio context suspended) while
+  // nothing sounds, as a window's device does: no callbacks, no audio thread.
   void keepSound(std::int64_t t);
+  void feedSound(std::int64_t t);
   // A capture the page asked for: said in the status line, its file downloaded.
   void captured(const ScreenCapture::Outcome& outcome);
   std::int64_t hostMicros(double pageMs) const;
@@ -102,7 +107,9 @@ class WebHost final : public Host {
   std::string choicesSent_;
   void sendChoices(const Screen& screen);
   AudioPull* pull_ = nullptr;
-  int rate_ = 0;
+  SoundFeed feed_;
+  std::deque<float> fed_;  // made, not yet played
+  std::vector<float> made_;
   SoundRest rest_;
   bool resting_ = false;  // as the page was last told
   ScreenCapture capture_;

@@ -951,8 +951,10 @@ var Module = (() => {
       try {
         // 20 ms buffers rather than the browser's 10: half the wakes of its
         // audio threads, which otherwise cost more than the page's drawing,
-        // for a key's click 10 ms later.
-        audio ??= new Context({ latencyHint: 0.02 });
+        // for a key's click 10 ms later. The program's samples are made at
+        // 48 kHz, as a replay writes them; the browser converts them if its
+        // device runs at another rate.
+        audio ??= new Context({ latencyHint: 0.02, sampleRate: 48000 });
       } catch (e) {
         return 0;
       }
