@@ -57,14 +57,16 @@ expected_screen() {
     >"expected/$1.log" 2>&1 || fail "brindell-replay could not draw the $1 screen: $(cat "expected/$1.log")"
 }
 
-# Starts brindell (with any arguments given), its sound going to SDL's dummy
-# device, its screenshots to Pictures/Brindell, its layouts to
+# Starts brindell (with any arguments given), its sound going to SDL's
+# $audio_driver (dummy unless the test sets it; the disk driver writes
+# sound.f32), its screenshots to Pictures/Brindell, its layouts to
 # Documents/Brindell, its journals to state/brindell and its window's place
 # to config/brindell in the work folder, with a home folder of its own
 # there, and waits for its window to be shown: $pid, $w.
 start_program() {
   mkdir -p "$work/home"
-  SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_PICTURES_DIR="$work/Pictures" XDG_DOCUMENTS_DIR="$work/Documents" \
+  SDL_AUDIODRIVER=${audio_driver:-dummy} SDL_DISKAUDIOFILE="$work/sound.f32" HOME="$work/home" \
+    XDG_PICTURES_DIR="$work/Pictures" XDG_DOCUMENTS_DIR="$work/Documents" \
     XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
     "$build/brindell" "$@" >out.txt 2>err.txt &
   pid=$!
