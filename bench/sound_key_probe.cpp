@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     }
     const auto [readAt, first] = stream.readOf(at);
     handed.push_back(readAt + static_cast<double>(at - first) * 1000.0 / kRate - pressed);
+    if (std::getenv("BENCH_VERBOSE")) std::fprintf(stderr, "key %d: %.2f ms\n", i + 1, handed.back());
   }
   if (handed.empty()) {
     std::printf("sound_key_probe: no click was heard (no keyboard focus, or no sound device?)\n");

@@ -56,7 +56,10 @@ SdlAudio::SdlAudio() {
   // the stream's own, as a replay writes them.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) return;
-  rest(true);  // opened paused: nothing sounds yet
+  // It starts at once, playing silence: the first start of a device's
+  // thread and stream is slow (some 80 ms), and a key's first click
+  // should not wait for it. It rests a moment later.
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {

@@ -27,7 +27,7 @@ class SdlAudio {
   void queue(const float* samples, int count);
   // What is queued goes, unplayed.
   void clear();
-  // The device stands still while it rests; it opens resting.
+  // The device stands still while it rests; it opens running.
   void rest(bool resting);
   bool resting() const { return resting_; }
   // Holds SDL's thread off while the queue is read and changed as one.

@@ -28,6 +28,7 @@ bool SdlSound::start(AudioPull& pull, const HostClock& clock) {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brindell");
     audio_ = std::make_unique<SdlAudio>();
     if (!audio_->open()) audio_.reset();
+    else rest_.wake(clock.now());  // it runs a second before it rests
   }
   return audio_ != nullptr;
 }
