@@ -6,17 +6,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "mkvmuxer/mkvmuxer.h"
-#include "platform/host/common/animation.h"
-#include "platform/host/common/screenshot.h"
 #include "platform/output_file.h"
+#include "platform/video/video_picture.h"
 
 namespace brindell {
 
@@ -38,19 +35,6 @@ constexpr unsigned kMostThreads = 8;
 
 std::int64_t frameNs(std::int64_t k) { return k * kSecondNs / VideoWriter::kFramesPerSecond; }
 std::int64_t sampleAt(std::int64_t micros) { return micros * VideoWriter::kSampleRate / 1'000'000; }
-
-// The studio-range BT.601 colour the encoder and players assume, in
-// libvpx's integer form.
-std::uint8_t lumaOf(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  return static_cast<std::uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
-}
-// From the sums of four pixels' channels.
-std::uint8_t blueOf(int r4, int g4, int b4) {
-  return static_cast<std::uint8_t>(((-38 * r4 - 74 * g4 + 112 * b4 + 512) >> 10) + 128);
-}
-std::uint8_t redOf(int r4, int g4, int b4) {
-  return static_cast<std::uint8_t>(((112 * r4 - 94 * g4 - 18 * b4 + 512) >> 10) + 128);
-}
 
 // The file as libwebm's muxer sees it: written whole or not at all
 // (OutputFile), going back only over what is already written (the sizes
@@ -88,6 +72,7 @@ struct Packet {
   std::vector<unsigned char> bytes;
   std::int64_t ns = 0;
   bool key = false;
+  std::int64_t discardNs = 0;  // what a player drops of its end
 };
 
 }  // namespace
@@ -100,12 +85,10 @@ struct VideoWriter::Parts {
   std::string reason;
   bool failed = false, finished = false;
 
-  FrameSize source, size;
+  FrameSize size;
   std::int64_t start = 0;
-  std::vector<std::uint8_t> picture, shown;  // the latest screen, and the one the image holds
-  FrameScaler scaler;
-  std::array<std::uint32_t, 16> palette = rgbPalette();
-  std::vector<std::uint32_t> rgb;
+  std::vector<std::uint8_t> picture;  // the latest screen
+  std::optional<VideoPicture> planes;
   vpx_image_t image{};
   vpx_codec_ctx_t video{};
   bool videoOpen = false;
@@ -122,12 +105,11 @@ struct VideoWriter::Parts {
 
   ~Parts() {
     if (videoOpen) vpx_codec_destroy(&video);
-    if (image.img_data) vpx_img_free(&image);
     if (opus) opus_encoder_destroy(opus);
   }
 
-  bool fail(std::string why) {
-    if (!failed) reason = out.fault() != OutputFile::Fault::None ? out.reason() : std::move(why);
+  bool fail(const char* why) {
+    if (!failed) reason = out.fault() != OutputFile::Fault::None ? out.reason() : why;
     failed = true;
     out.discard();
     return false;
@@ -147,14 +129,19 @@ struct VideoWriter::Parts {
     config.kf_max_dist = kKeyFrameEvery;
     if (vpx_codec_enc_init(&video, vpx_codec_vp9_cx(), &config, 0) != VPX_CODEC_OK) return false;
     videoOpen = true;
+    // The encoder reads the picture's own planes.
+    vpx_img_wrap(&image, VPX_IMG_FMT_I420, config.g_w, config.g_h, 1, planes->luma().data());
+    image.planes[VPX_PLANE_U] = planes->blue().data();
+    image.planes[VPX_PLANE_V] = planes->red().data();
+    image.stride[VPX_PLANE_Y] = size.w;
+    image.stride[VPX_PLANE_U] = image.stride[VPX_PLANE_V] = size.w / 2;
     return vpx_codec_control(&video, VP8E_SET_CPUUSED, kSpeed) == VPX_CODEC_OK &&
            vpx_codec_control(&video, VP8E_SET_CQ_LEVEL, kQuality) == VPX_CODEC_OK &&
            vpx_codec_control(&video, VP9E_SET_ROW_MT, 1) == VPX_CODEC_OK &&
            vpx_codec_control(&video, VP9E_SET_TILE_COLUMNS, 2) == VPX_CODEC_OK &&
            vpx_codec_control(&video, VP9E_SET_TUNE_CONTENT, VP9E_CONTENT_SCREEN) == VPX_CODEC_OK &&
            vpx_codec_control(&video, VP9E_SET_COLOR_SPACE, VPX_CS_BT_601) == VPX_CODEC_OK &&
-           vpx_codec_control(&video, VP9E_SET_COLOR_RANGE, VPX_CR_STUDIO_RANGE) == VPX_CODEC_OK &&
-           vpx_img_alloc(&image, VPX_IMG_FMT_I420, static_cast<unsigned>(size.w), static_cast<unsigned>(size.h), 1);
+           vpx_codec_control(&video, VP9E_SET_COLOR_RANGE, VPX_CR_STUDIO_RANGE) == VPX_CODEC_OK;
   }
 
   bool openSound() {
@@ -181,7 +168,6 @@ struct VideoWriter::Parts {
     auto* sound = static_cast<mkvmuxer::AudioTrack*>(segment.GetTrackByNumber(soundTrack));
     if (!sound) return false;
     sound->set_codec_id(mkvmuxer::Tracks::kOpusCodecId);
-    sound->set_bit_depth(16);
     // Opus's own header: version 1, one channel, the encoder's delay (which
     // a player drops), the rate, no gain, one stream.
     std::array<unsigned char, 19> head{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 1};
@@ -194,42 +180,6 @@ struct VideoWriter::Parts {
     sound->set_seek_pre_roll(80'000'000);  // what Opus needs to settle after a seek
     segment.CuesTrack(videoTrack);
     return true;
-  }
-
-  // Brings the image up to the latest picture, converting only what changed.
-  void updateImage() {
-    const FrameRect changed = changedRect(shown, picture, source);
-    if (changed.w == 0) return;
-    FrameRect r = scaler.drawRect(picture, palette, rgb.data(), size.w, changed.x, changed.y, changed.x + changed.w - 1,
-                                  changed.y + changed.h - 1);
-    shown = picture;
-    // Whole 2 x 2 blocks, for the colour planes' half-size samples.
-    const int x0 = r.x & ~1, y0 = r.y & ~1;
-    const int x1 = std::min(size.w, (r.x + r.w + 1) & ~1), y1 = std::min(size.h, (r.y + r.h + 1) & ~1);
-    const auto at = [&](int x, int y) {
-      return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.w) + static_cast<std::size_t>(x)];
-    };
-    for (int y = y0; y < y1; ++y) {
-      unsigned char* luma = image.planes[VPX_PLANE_Y] + static_cast<std::ptrdiff_t>(y) * image.stride[VPX_PLANE_Y];
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t p = at(x, y);
-        luma[x] = lumaOf(p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff);
-      }
-    }
-    for (int y = y0; y < y1; y += 2) {
-      unsigned char* u = image.planes[VPX_PLANE_U] + static_cast<std::ptrdiff_t>(y / 2) * image.stride[VPX_PLANE_U];
-      unsigned char* v = image.planes[VPX_PLANE_V] + static_cast<std::ptrdiff_t>(y / 2) * image.stride[VPX_PLANE_V];
-      for (int x = x0; x < x1; x += 2) {
-        int r4 = 0, g4 = 0, b4 = 0;
-        for (const std::uint32_t p : {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)}) {
-          r4 += static_cast<int>(p >> 16 & 0xff);
-          g4 += static_cast<int>(p >> 8 & 0xff);
-          b4 += static_cast<int>(p & 0xff);
-        }
-        u[x / 2] = blueOf(r4, g4, b4);
-        v[x / 2] = redOf(r4, g4, b4);
-      }
-    }
   }
 
   bool takeVideoPackets() {
@@ -247,7 +197,7 @@ struct VideoWriter::Parts {
   bool encodeFramesBefore(std::int64_t until) {
     bool updated = false;
     while (start + frameNs(frames) / 1000 < until) {
-      if (!updated) updateImage();
+      if (!updated) planes->show(picture);
       updated = true;
       if (vpx_codec_encode(&video, &image, frames, 1, 0, VPX_DL_REALTIME) != VPX_CODEC_OK)
         return fail("the video encoder failed");
@@ -275,10 +225,10 @@ struct VideoWriter::Parts {
     return true;
   }
 
-  bool add(const Packet& p, std::uint64_t track, std::int64_t discardNs = 0) {
+  bool add(const Packet& p, std::uint64_t track) {
     const bool added =
-        discardNs > 0
-            ? segment.AddFrameWithDiscardPadding(p.bytes.data(), p.bytes.size(), discardNs, track,
+        p.discardNs > 0
+            ? segment.AddFrameWithDiscardPadding(p.bytes.data(), p.bytes.size(), p.discardNs, track,
                                                  static_cast<std::uint64_t>(p.ns), p.key)
             : segment.AddFrame(p.bytes.data(), p.bytes.size(), track, static_cast<std::uint64_t>(p.ns), p.key);
     return added || fail("the video could not be written");
@@ -309,7 +259,7 @@ struct VideoWriter::Parts {
   }
 };
 
-VideoWriter::VideoWriter() = default;
+VideoWriter::VideoWriter() : parts_(std::make_unique<Parts>()) {}
 VideoWriter::~VideoWriter() = default;
 
 bool VideoWriter::open(const std::filesystem::path& file, FrameSize source, FrameSize out, std::int64_t start) {
@@ -317,14 +267,11 @@ bool VideoWriter::open(const std::filesystem::path& file, FrameSize source, Fram
   Parts& p = *parts_;
   if (source.w <= 0 || source.h <= 0 || out.w <= 0 || out.h <= 0 || out.w % 2 || out.h % 2)
     return p.fail("a video's picture must have an even size");
-  p.source = source;
   p.size = out;
   p.start = std::max<std::int64_t>(start, 0);
   p.soundStart = sampleAt(p.start);
   p.picture.assign(static_cast<std::size_t>(source.w) * static_cast<std::size_t>(source.h), 0);
-  p.shown.assign(p.picture.size(), 0xff);  // unlike any screen: the first picture is converted whole
-  p.rgb.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
-  p.scaler.resize(source, out);
+  p.planes.emplace(source, out);
   if (!p.out.open(file, OutputFile::Others::WriteInto)) return p.fail("cannot create the file");
   if (!p.openVideo()) return p.fail("the video encoder cannot start");
   if (!p.openSound()) return p.fail("the sound encoder cannot start");
@@ -333,7 +280,7 @@ bool VideoWriter::open(const std::filesystem::path& file, FrameSize source, Fram
 }
 
 bool VideoWriter::frame(std::span<const std::uint8_t> pixels, std::int64_t at) {
-  if (!parts_ || parts_->failed || parts_->finished) return false;
+  if (parts_->failed || parts_->finished || !parts_->videoOpen) return false;
   Parts& p = *parts_;
   if (pixels.size() != p.picture.size()) return p.fail("a picture of the wrong size");
   if (!p.encodeFramesBefore(at)) return false;
@@ -342,12 +289,12 @@ bool VideoWriter::frame(std::span<const std::uint8_t> pixels, std::int64_t at) {
 }
 
 bool VideoWriter::until(std::int64_t now) {
-  if (!parts_ || parts_->failed || parts_->finished) return false;
+  if (parts_->failed || parts_->finished || !parts_->videoOpen) return false;
   return parts_->encodeFramesBefore(now);
 }
 
 bool VideoWriter::sound(std::span<const std::int16_t> samples) {
-  if (!parts_ || parts_->failed || parts_->finished) return false;
+  if (parts_->failed || parts_->finished || !parts_->videoOpen) return false;
   Parts& p = *parts_;
   const std::int64_t skip =
       std::clamp<std::int64_t>(p.soundStart - p.heard, 0, static_cast<std::int64_t>(samples.size()));
@@ -356,7 +303,7 @@ bool VideoWriter::sound(std::span<const std::int16_t> samples) {
 }
 
 bool VideoWriter::finish(std::int64_t end) {
-  if (!parts_ || parts_->failed || parts_->finished) return false;
+  if (parts_->failed || parts_->finished || !parts_->videoOpen) return false;
   Parts& p = *parts_;
   p.finished = true;
   // At least one frame, and every frame before the end.
@@ -380,23 +327,16 @@ bool VideoWriter::finish(std::int64_t end) {
   // to the end, unless sound handed over beyond it has already gone out.
   while (!p.soundPackets.empty() && static_cast<std::int64_t>(p.soundPackets.size()) + p.muxedSound > packets)
     p.soundPackets.pop_back();
-  std::optional<Packet> last;
-  if (!p.soundPackets.empty() && p.muxedSound + static_cast<std::int64_t>(p.soundPackets.size()) == packets) {
-    last = std::move(p.soundPackets.back());
-    p.soundPackets.pop_back();
-  }
+  if (!p.soundPackets.empty() && p.muxedSound + static_cast<std::int64_t>(p.soundPackets.size()) == packets)
+    p.soundPackets.back().discardNs = (packets * kSoundFrame - needed) * kSecondNs / kSampleRate;
   if (!p.mux(true)) return false;
-  if (last && !p.add(*last, p.soundTrack, (packets * kSoundFrame - needed) * kSecondNs / kSampleRate)) return false;
   if (!p.segment.Finalize()) return p.fail("the video could not be written");
   if (!p.out.commit()) return p.fail("the video could not be written");
   return true;
 }
 
-std::int64_t VideoWriter::encodedMicros() const { return parts_ ? frameNs(parts_->frames) / 1000 : 0; }
+std::int64_t VideoWriter::encodedMicros() const { return frameNs(parts_->frames) / 1000; }
 
-const std::string& VideoWriter::reason() const {
-  static const std::string none;
-  return parts_ ? parts_->reason : none;
-}
+const std::string& VideoWriter::reason() const { return parts_->reason; }
 
 }  // namespace brindell
