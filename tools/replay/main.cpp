@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
-              << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen;\n"
+              << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen, its sound\n"
+                 "and videos of both;\n"
                  "see brindell-replay(6), and brindell(6) for the program itself.\n";
     return 0;
   }
