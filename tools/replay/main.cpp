@@ -1,6 +1,6 @@
 // brindell-replay [--dir DIR] [--shot FILE.png] [--shots DIR] [--scale N] [--trace FILE] [--wav FILE.wav]
 //                 [--after SECONDS] [--start HH:MM:SS] [--free BYTES]
-//                 [--gif FILE.gif [--gif-seconds N]] SCRIPT
+//                 [--gif FILE.gif [--gif-seconds N]] [--video FILE.webm [--video-seconds N]] SCRIPT
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,9 @@
 #include "platform/host/common/places.h"
 #include "replay.h"
 #include "replay_gif.h"
+#ifdef BRINDELL_VIDEO
+#include "replay_video.h"
+#endif
 #include "session/script.h"
 #include "version.h"
 
@@ -24,7 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: brindell-replay [--dir DIR] [--shot FILE.png] [--shots DIR] [--scale N] [--trace FILE] [--wav FILE.wav] "
-    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] [--gif FILE.gif [--gif-seconds N]] SCRIPT\n";
+    "[--after SECONDS] [--start HH:MM:SS] [--free BYTES] [--gif FILE.gif [--gif-seconds N]] "
+    "[--video FILE.webm [--video-seconds N]] SCRIPT\n";
 // Far more than a virtual day of keys needs; an endless source stops here.
 constexpr std::size_t kLongestScriptBytes = 256u << 20;
 
@@ -78,13 +82,16 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   std::optional<std::filesystem::path> gifFile;
   std::int64_t gifMicros = brindell::ReplayGif::kDefaultMicros;
+  std::optional<std::filesystem::path> videoFile;
+  std::optional<std::int64_t> videoMicros;
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::cout << "brindell-replay " << brindell::kVersion << "\n";
     return 0;
   }
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
-              << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen;\n"
+              << "Runs Brindell on a virtual clock from a key script and writes pictures of the screen, its sound\n"
+                 "and videos of both;\n"
                  "see brindell-replay(6), and brindell(6) for the program itself.\n";
     return 0;
   }
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--dir" || arg == "--shot" || arg == "--scale" || arg == "--trace" || arg == "--wav" ||
         arg == "--after" || arg == "--start" || arg == "--free" || arg == "--gif" || arg == "--gif-seconds" ||
-        arg == "--shots") {
+        arg == "--shots" || arg == "--video" || arg == "--video-seconds") {
       const char* v = value();
       if (!v) return usage();
       const std::string_view text = v;
@@ -103,6 +110,18 @@ int main(int argc, char** argv) {
       } else if (arg == "--gif") {
         if (text.empty()) return refuse("--gif needs a file name");
         gifFile = v;
+      } else if (arg == "--video") {
+#ifndef BRINDELL_VIDEO
+        return refuse("--video: this brindell-replay was built without videos (libvpx, libopus, libwebm)");
+#endif
+        if (text.empty()) return refuse("--video needs a file name");
+        videoFile = v;
+      } else if (arg == "--video-seconds") {
+        char* end = nullptr;
+        const double seconds = std::strtod(v, &end);
+        if (end == v || *end || !(seconds > 0 && seconds <= brindell::kLongestWaitMs / 1000.0))
+          return refuse("--video-seconds takes a number of seconds above 0, at most a day (86400)");
+        videoMicros = static_cast<std::int64_t>(seconds * 1e6);
       } else if (arg == "--gif-seconds") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);
@@ -179,10 +198,21 @@ int main(int argc, char** argv) {
   std::optional<brindell::ReplayGif> gif;
   if (gifFile) gif.emplace(fs::absolute(*gifFile, ec), options.scale, gifMicros);
   if (gif) gif->watch(options);
+#ifdef BRINDELL_VIDEO
+  std::optional<brindell::ReplayVideo> video;
+  if (videoFile) {
+    video.emplace(fs::absolute(*videoFile, ec), videoMicros, std::cerr);
+    video->record(options);
+  }
+#endif
   // An installed replay tool finds the installed data file, as brindell does.
   options.dataFolder = brindell::installedData(options.dir, brindell::executableFolder(), BRINDELL_DATA_FROM_BIN)
                            .value_or(std::filesystem::path());
   const int status = brindell::replay(options, std::cout, std::cerr);
-  if (gif && !gif->save(std::cerr)) return status ? status : 1;
-  return status;
+  bool saved = !gif || gif->save(std::cerr);
+#ifdef BRINDELL_VIDEO
+  // A run refused before it began has no video to finish.
+  if (video && status != 2) saved = video->save(std::cerr) && saved;
+#endif
+  return saved ? status : (status ? status : 1);
 }

@@ -76,7 +76,9 @@ class ScreenWatch final : public HostRelay {
   }
   void present(const Screen& screen) override {
     HostRelay::present(screen);
-    if (from_ && at_ >= *from_ && at_ - *from_ <= options_.watchMicros) options_.watch(screen, at_ - *from_);
+    if (options_.watch && from_ && at_ >= *from_ && at_ - *from_ <= options_.watchMicros)
+      options_.watch(screen, at_ - *from_);
+    if (options_.recorder) options_.recorder->screen(screen, at_);
   }
 
  private:
@@ -139,19 +141,23 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
 
   HeadlessHost host(startTimeOfDay);
   host.echoTerminal(&out);
-  // With --wav the speaker is pulled as by a sound device, on the virtual
-  // clock, and its samples go to the file as they come.
+  // With --wav (or a recorder) the speaker is pulled as by a sound device,
+  // on the virtual clock, and its samples go to the file as they come.
   SoundRecord record(host);
   WavFile wav;
   bool ok = true;
-  if (options.wav) {
-    if (wav.open(*options.wav)) record.onSamples([&wav](std::span<const std::int16_t> s) { wav.add(s); });
-    else {
-      errors << "brindell-replay: cannot write " << options.wav->string() << ": " << wav.reason() << "\n";
-      return 1;
-    }
+  if (options.wav && !wav.open(*options.wav)) {
+    errors << "brindell-replay: cannot write " << options.wav->string() << ": " << wav.reason() << "\n";
+    return 1;
   }
-  Host& heard = options.wav ? static_cast<Host&>(record) : host;
+  const std::int64_t stop = scriptEnd + options.afterMicros + (options.watch ? options.watchMicros : 0);
+  if (options.recorder && !options.recorder->begin(stop, errors)) return 1;
+  record.onSamples([&wav, &options](std::span<const std::int16_t> s) {
+    if (options.wav) wav.add(s);
+    if (options.recorder) options.recorder->sound(s);
+  });
+  const bool listening = options.wav || options.recorder;
+  Host& heard = listening ? static_cast<Host&>(record) : host;
   TraceWriter trace(heard);
   if (options.trace && !trace.open(*options.trace)) {
     errors << "brindell-replay: cannot write " << options.trace->string() << ": " << trace.reason() << "\n";
@@ -159,7 +165,7 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   }
   Host& traced = options.trace ? static_cast<Host&>(trace) : heard;
   ScreenWatch watch(traced, options);
-  Host& watched = options.watch ? static_cast<Host&>(watch) : traced;
+  Host& watched = options.watch || options.recorder ? static_cast<Host&>(watch) : traced;
   JournalReader events(options.script);
   JournalPlayer player(
       watched, JournalPlayer::Mode::Seen, [&events](ScriptEvent& e) { return events.next(e); }, startTimeOfDay);
@@ -225,9 +231,12 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
     errors << "brindell-replay: cannot write " << options.trace->string() << ": " << trace.reason() << "\n";
     ok = false;
   }
-  if (options.wav) {
+  if (listening) {
     record.renderUntil(machine.elapsed());
+    if (options.recorder) options.recorder->stopped(machine.elapsed());
     record.fadeOut();
+  }
+  if (options.wav) {
     if (!wav.finish()) {
       errors << "brindell-replay: cannot write " << options.wav->string() << ": " << wav.reason() << "\n";
       ok = false;

@@ -6,11 +6,26 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 
 namespace brindell {
 
 class Screen;
+
+// What records a whole run (--video) is told: before it, when it will stop
+// unless the program ends first; then every screen shown and every sample
+// the speaker made (--wav's), from the machine's start, as they come; and
+// at last when it stopped.
+class ReplayRecorder {
+ public:
+  virtual ~ReplayRecorder() = default;
+  // False, said on `errors`, stops the replay before it starts.
+  virtual bool begin(std::int64_t end, std::ostream& errors) = 0;
+  virtual void screen(const Screen& screen, std::int64_t at) = 0;
+  virtual void sound(std::span<const std::int16_t> samples) = 0;
+  virtual void stopped(std::int64_t at) = 0;
+};
 
 struct ReplayOptions {
   std::filesystem::path dir = std::filesystem::current_path();
@@ -36,6 +51,7 @@ struct ReplayOptions {
   // counted from the start of that time (--gif).
   std::function<void(const Screen&, std::int64_t)> watch;
   std::int64_t watchMicros = 0;
+  ReplayRecorder* recorder = nullptr;
 };
 
 // Returns the exit status: the program's own, 0 when stopped after the
