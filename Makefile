@@ -97,7 +97,7 @@ WEB_TEST_SECONDS ?= 600
 test-web: web
 	@GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib scripts/install-deps web-test
 	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
-	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs trees.test.mjs reach.test.mjs
+	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs trees.test.mjs reach.test.mjs sound.test.mjs
 
 # The code's style, as .clang-format describes it; format-check is CI's check.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')

@@ -91,17 +91,12 @@ EM_JS(void, web_menu_choices, (const char* text, int size), {
 EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
 EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
 EM_JS(void, web_sound_off, (int off), { Module.page.soundOff(off !== 0); });
-EM_JS(int, web_start_audio, (void* host), { return Module.page.startAudio(host); });
+// The device's reports go to `report` (see WebHost::AudioReport).
+EM_JS(int, web_start_audio, (double* report), { return Module.page.startAudio(report); });
+EM_JS(void, web_send_audio, (const float* samples, int n), { Module.page.sendAudio(samples, n); });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
 EM_JS(void, web_rest_audio, (int rest), { Module.page.restAudio(rest !== 0); });
 // clang-format on
-
-extern "C" {
-// The page's audio callback: fills `frames` samples at `out` for the host.
-EMSCRIPTEN_KEEPALIVE void brindell_web_render(void* host, float* out, int frames) {
-  static_cast<brindell::WebHost*>(host)->renderAudio(out, frames);
-}
-}
 
 namespace brindell {
 
@@ -177,7 +172,11 @@ void WebHost::yieldNow() {
 void WebHost::waitUntil(std::int64_t t) {
   for (;;) {
     if (!taps_.empty() || shotWanted_) break;
-    const std::int64_t until = std::min(t, pending_.nextAt().value_or(t));
+    // The sound is fed as it falls due while the machine rests, the
+    // machine's clock read off the host's.
+    if (const auto due = soundDueAt(); due && *due <= now()) feedSound(now());
+    std::int64_t until = std::min(t, pending_.nextAt().value_or(t));
+    if (const auto due = soundDueAt()) until = std::min(until, std::max(*due, now() + 1));
     const double ms = static_cast<double>(until - now()) / 1000.0;
     if (ms <= 0) break;
     web_wait(std::ceil(ms));
@@ -342,34 +341,55 @@ void WebHost::errorLine(std::string_view text) { web_error_line(text.data(), sta
 // --- sound --------------------------------------------------------------------
 
 bool WebHost::startAudio(AudioPull& pull) {
-  pull_ = web_start_audio(this) != 0 ? &pull : nullptr;
+  report_ = {};
+  pull_ = web_start_audio(report_.data()) != 0 ? &pull : nullptr;
+  device_.clear(now());
   return pull_ != nullptr;
 }
 
 void WebHost::stopAudio() {
   if (pull_) web_stop_audio();
   pull_ = nullptr;
-  fed_.clear();
+  feedAt_.reset();
   rest_ = {};
   resting_ = false;
 }
 
+// What the device still holds, from its last report; a device the browser
+// has not let start is sent nothing, and is taken to play the stream on
+// time, unheard.
+std::int64_t WebHost::deviceHeld(std::int64_t t) {
+  const auto state = static_cast<int>(report_[kReportState]);
+  if (state == kNotStarted) return std::max<std::int64_t>(0, pull_->place().made - feed_.clockAt(t, pull_->place()));
+  device_.playing(t, state == kPlaying);
+  if (report_[kReportAt] > 0)
+    device_.reported(static_cast<std::int64_t>(report_[kReportPlayed]), hostMicros(report_[kReportAt]));
+  return device_.held(t);
+}
+
 void WebHost::feedSound(std::int64_t t) {
-  if (!pull_) return;
-  constexpr int kMostMade = static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
+  constexpr int kMostMade =
+      static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
   made_.resize(kMostMade);
-  const auto held = static_cast<std::int64_t>(fed_.size());
+  std::int64_t held = deviceHeld(t);
   const int n = pull_->render(made_.data(), feed_.ask(t, pull_->place(), held, kMostMade));
-  fed_.insert(fed_.end(), made_.begin(), made_.begin() + n);
+  if (n > 0 && static_cast<int>(report_[kReportState]) != kNotStarted) {
+    device_.sent(t, n);
+    web_send_audio(made_.data(), n);
+  }
+  held = deviceHeld(t);
+  feedAt_ = feed_.again(t, pull_->place(), held);
+  // Read by the page, so that the device's report wakes the program then.
+  report_[kReportFeedAt] = feedAt_ ? start_ + static_cast<double>(*feedAt_) / 1000.0 : 1e300;
+  const bool rest = rest_.update(t, held == 0 && pull_->idle());
+  if (rest != resting_) web_rest_audio(rest ? 1 : 0);
+  resting_ = rest;
 }
 
 void WebHost::keepSound(std::int64_t t) {
   if (!pull_) return;
   feed_.met(t, pull_->place());
   feedSound(t);
-  const bool rest = rest_.update(t, fed_.empty() && pull_->idle());
-  if (rest != resting_) web_rest_audio(rest ? 1 : 0);
-  resting_ = rest;
 }
 
 void WebHost::musicPlayed(std::int64_t, std::string_view) {
@@ -381,13 +401,11 @@ void WebHost::musicPlayed(std::int64_t, std::string_view) {
   }
 }
 
-// The machine may be resting through a long note: the callback feeds on.
-void WebHost::renderAudio(float* out, int frames) {
-  feedSound(now());
-  const auto n = std::min(fed_.size(), static_cast<std::size_t>(std::max(frames, 0)));
-  std::copy_n(fed_.begin(), n, out);
-  fed_.erase(fed_.begin(), fed_.begin() + static_cast<std::ptrdiff_t>(n));
-  std::fill(out + n, out + std::max(frames, 0), 0.0f);
+std::optional<std::int64_t> WebHost::soundDueAt() const {
+  if (!pull_) return std::nullopt;
+  const auto rest = rest_.restAt();
+  if (!feedAt_) return rest;
+  return rest ? std::min(*rest, *feedAt_) : feedAt_;
 }
 
 }  // namespace brindell

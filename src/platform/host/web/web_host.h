@@ -3,13 +3,15 @@
 // keyboard events and taps, a canvas and Web Audio. Sleeping hands the
 // thread back to the browser (Asyncify), so the program's waits stay plain
 // loops.
+#include <array>
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host/common/device_held.h"
 #include "platform/host/common/frame_scale.h"
 #include "platform/host/common/key_input.h"
 #include "platform/host/common/key_queue.h"
@@ -44,11 +46,6 @@ class WebHost final : public Host {
   void stopAudio() override;
   void musicPlayed(std::int64_t at, std::string_view music) override;
 
-  // Called by the page's audio callback: the samples fed to it so far, then
-  // silence. Until the browser lets sound start (after a key or a click)
-  // the music goes on by the clock, unheard.
-  void renderAudio(float* out, int frames);
-
   // A line for the page's status bar (an undo, a journal continued).
   void note(std::string_view text);
   // The page's own events run if the program has held it for longer than
@@ -77,11 +74,16 @@ class WebHost final : public Host {
 
   void yieldNow();
   bool collectKeys();
-  // Feeds the page's sound what the stream has made since (SoundFeed), as
-  // a window feeds its device; it rests (its audio context suspended) while
-  // nothing sounds, as a window's device does: no callbacks, no audio thread.
+  // Sends the page's sound device (an audio worklet) what the stream has
+  // made since (SoundFeed), as a window feeds its device: at every meeting,
+  // and as the lead runs down while the machine rests. It rests (its audio
+  // context suspended) while nothing sounds, as a window's device does: no
+  // audio thread. Until the browser lets sound start (after a key or a
+  // tap) the music goes on by the clock, unheard.
   void keepSound(std::int64_t t);
   void feedSound(std::int64_t t);
+  std::int64_t deviceHeld(std::int64_t t);
+  std::optional<std::int64_t> soundDueAt() const;
   // A capture the page asked for: said in the status line, its file downloaded.
   void captured(const ScreenCapture::Outcome& outcome);
   std::int64_t hostMicros(double pageMs) const;
@@ -108,7 +110,13 @@ class WebHost final : public Host {
   void sendChoices(const Screen& screen);
   AudioPull* pull_ = nullptr;
   SoundFeed feed_;
-  std::deque<float> fed_;  // made, not yet played
+  // What the page writes of the device (played, and the page's moment that
+  // was so; its state) and the program of its next feed (the page's moment).
+  enum { kReportPlayed, kReportAt, kReportState, kReportFeedAt };
+  enum { kNotStarted, kStopped, kPlaying };
+  std::array<double, 4> report_{};
+  DeviceHeld device_;
+  std::optional<std::int64_t> feedAt_;
   std::vector<float> made_;
   SoundRest rest_;
   bool resting_ = false;  // as the page was last told

@@ -18,9 +18,6 @@ var Module = (() => {
   // among them the page's requests of the session (undo, redo, a new tree,
   // an opened journal).
   const keys = [];
-  let audio = null;
-  let audioNode = null;
-  let audioBuffer = null;
   let graphics = false;
   // Ends the program's sleep early (a key, a new canvas size); null while
   // it does not sleep.
@@ -155,9 +152,72 @@ var Module = (() => {
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
+  // --- the sound ------------------------------------------------------------
+  // The program makes the samples (the notes are a replay's own samples) and
+  // sends them to the device, an AudioWorklet playing them on the browser's
+  // audio thread (brindell-audio.js); the page's own thread only passes them
+  // on. The context outlives the program's restarts (an undo, another tree),
+  // so the sound the browser let start goes on.
+  let audio = null;
+  let speaker = null;       // the worklet's node, once its module is loaded
+  let speakerLoading = null;
+  let audioEpoch = 0;       // counted up as the program's sound stops: older reports are stale
+  let audioAllowed = false;  // a key or a tap has asked for it (or the browser never held it back)
+  // Where the program reads what the device has played: played, and the
+  // moment (the page's clock) when that was so; whether it plays (0 not
+  // let start, so nothing is sent; 1 it holds what is sent; 2 it plays);
+  // and when the program is next to send more. See web_start_audio.
+  let audioReport = 0;
   // Suspended while the program has nothing to sound, so the page has no
   // audio work to wake for.
   let audioResting = false;
+  let videoSound = null;  // the device's sound for a video being saved
+  function audioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!audio && Context && typeof AudioWorkletNode === 'function') {
+      try {
+        // 20 ms buffers rather than the browser's 10: half the wakes of its
+        // audio threads, for a key's click 10 ms later. The program's
+        // samples are made at 48 kHz, as a replay writes them; the browser
+        // converts them if its device runs at another rate.
+        audio = new Context({ latencyHint: 0.02, sampleRate: 48000 });
+      } catch (e) {
+        return null;
+      }
+      audio.addEventListener('statechange', tellAudioState);
+      speakerLoading = audio.audioWorklet.addModule('brindell-audio.js').then(() => {
+        speaker = new AudioWorkletNode(audio, 'brindell-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
+        speaker.port.onmessage = fromSpeaker;
+        speaker.connect(audio.destination);
+        if (recordingSound) speaker.port.postMessage({ record: true });
+        tellAudioState();
+      }).catch(() => { /* no sound: the music goes on by the clock, unheard */ });
+    }
+    return audio;
+  }
+  const audioWord = (i) => (audioReport >> 3) + i;
+  function tellAudioState() {
+    if (!audioReport) return;
+    const allowed = audioAllowed || audio.state === 'running';
+    Module.HEAPF64[audioWord(2)] = !speaker || !allowed ? 0 : audio.state === 'running' ? 2 : 1;
+  }
+  function fromSpeaker({ data }) {
+    if (data.recorded) {
+      recordedSound?.(data.recorded);
+      recordedSound = null;
+      return;
+    }
+    if (data.epoch !== audioEpoch || !audioReport) return;
+    Module.HEAPF64[audioWord(0)] = data.played;
+    Module.HEAPF64[audioWord(1)] = performance.now() - (audio.currentTime - data.frame / audio.sampleRate) * 1000;
+    // A device that plays calls for the program when it is due to send
+    // more, as a window's device does: in a tab out of sight, the page's
+    // timers come seldom.
+    if (wake && performance.now() >= Module.HEAPF64[audioWord(3)]) wake();
+  }
+  let recordingSound = false;
+  let recordedSound = null;
+
   // What the status line said of the sound to come, until the first key.
   let soundHint = null;
   // A key or a tap: the sound may start, and the line saying so is done,
@@ -169,8 +229,18 @@ var Module = (() => {
     soundHint = sessionNote = null;
     startSound();
   }
+  // Inside the key's or the tap's own handler, which is what lets a browser
+  // start the sound: the first one starts the context whatever the program
+  // is doing, and it rests again if the program has nothing to sound.
   function startSound() {
-    if (audio && !audioResting && audio.state !== 'running') audio.resume().catch(() => {});
+    if (!audioContext() || audio.state === 'running') return;
+    if (!audioAllowed) {
+      audioAllowed = true;
+      tellAudioState();
+      audio.resume().then(() => { if (audioResting && !videoSound) audio.suspend(); }).catch(() => {});
+    } else if (!audioResting || videoSound) {
+      audio.resume().catch(() => {});
+    }
   }
 
   // --- the on-screen keys ----------------------------------------------------
@@ -943,54 +1013,44 @@ var Module = (() => {
       console.error(text);
       say(text);
     },
-    // The context outlives the program's restarts (an undo, another tree),
-    // so the sound the browser let start goes on.
-    startAudio(host) {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return 0;
-      try {
-        // 20 ms buffers rather than the browser's 10: half the wakes of its
-        // audio threads, which otherwise cost more than the page's drawing,
-        // for a key's click 10 ms later. The program's samples are made at
-        // 48 kHz, as a replay writes them; the browser converts them if its
-        // device runs at another rate.
-        audio ??= new Context({ latencyHint: 0.02, sampleRate: 48000 });
-      } catch (e) {
-        return 0;
-      }
-      const frames = 1024;
-      const buffer = Module._malloc(frames * 4);
-      audioBuffer = buffer;
-      const node = audio.createScriptProcessor(frames, 0, 1);
-      audioNode = node;
-      node.onaudioprocess = (event) => {
-        const out = event.outputBuffer.getChannelData(0);
-        // A node's events already queued as the program restarted still
-        // come after its stop: its buffer is freed by then, and may hold
-        // anything of the next program's.
-        if (audioNode !== node) {
-          out.fill(0);
-          return;
-        }
-        Module._brindell_web_render(host, buffer, out.length);
-        out.set(Module.HEAPF32.subarray(buffer >> 2, (buffer >> 2) + out.length));
-      };
-      audioNode.connect(audio.destination);
+    // The device the program sends its samples to; report is where it
+    // reads what the device has played (four doubles, see audioReport).
+    startAudio(report) {
+      if (!audioContext()) return 0;
+      audioReport = report;
+      Module.HEAPF64.fill(0, audioWord(0), audioWord(4));
+      tellAudioState();
       return audio.sampleRate;
+    },
+    // n samples at ptr, sent only to a device let start (see audioReport).
+    sendAudio(ptr, n) {
+      if (!speaker) return;
+      const samples = Module.HEAPF32.slice(ptr >> 2, (ptr >> 2) + n);
+      speaker.port.postMessage({ samples }, [samples.buffer]);
     },
     restAudio(rest) {
       audioResting = rest;
-      if (!audio) return;
-      if (rest) audio.suspend().catch(() => {});
-      else startSound();
+      if (!audio || !audioAllowed) return;
+      if (!rest) startSound();
+      else if (!videoSound) audio.suspend().catch(() => {});
     },
     stopAudio() {
-      if (audioNode) {
-        audioNode.onaudioprocess = null;
-        audioNode.disconnect();
-      }
-      if (audioBuffer) Module._free(audioBuffer);
-      audioNode = audioBuffer = null;
+      audioEpoch += 1;
+      speaker?.port.postMessage({ clear: true, epoch: audioEpoch });
+      audioReport = 0;
+    },
+    // For a test: what the device plays from now on, every sample of it
+    // (its silences too), until takeSound.
+    recordSound() {
+      recordingSound = true;
+      speaker?.port.postMessage({ record: true });
+    },
+    async takeSound() {
+      await speakerLoading;
+      return new Promise((done) => {
+        recordedSound = done;
+        speaker.port.postMessage({ take: true });
+      });
     },
     // The tree is kept as it was before the program's end: a reload, or
     // Continue this tree, goes on from there.

@@ -1,0 +1,128 @@
+// The page's sound and its video, in headless Chromium: the sound is played
+// by an audio worklet, started inside the first key's own handler, and what
+// the worklet plays is what brindell-replay --wav writes for the page's own
+// journal, note for note and sample for sample; Save video gives a WebM of
+// the picture and the sound.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import {
+  setUp, tearDown, replayTool, DESKTOP, work, browser, nativeReplay, scriptOf, openPage, play, titleDone, filledTree,
+  waitForScreen, status,
+} from './common.mjs';
+
+before(setUp);
+after(tearDown);
+
+// What the page does with Web Audio, and where each resume() was called
+// from: the event being handled then, if any.
+function watchAudio() {
+  window.audioCalls = { resumes: [], scriptProcessors: 0, modules: [] };
+  const context = window.AudioContext.prototype;
+  const resume = context.resume;
+  context.resume = function watchedResume() {
+    window.audioCalls.resumes.push({ event: window.event?.type || null, state: this.state });
+    return resume.call(this);
+  };
+  const Made = window.AudioContext;
+  window.AudioContext = function WatchedContext(...args) {
+    const made = new Made(...args);
+    window.audioCalls.states = [made.state];
+    made.addEventListener('statechange', () => window.audioCalls.states.push(`${made.state} ${window.event?.type}`));
+    return made;
+  };
+  window.AudioContext.prototype = Made.prototype;
+  const processor = context.createScriptProcessor;
+  context.createScriptProcessor = function watchedProcessor(...args) {
+    window.audioCalls.scriptProcessors += 1;
+    return processor.apply(this, args);
+  };
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function watchedModule(url, ...rest) {
+    window.audioCalls.modules.push(String(url));
+    return addModule.call(this, url, ...rest);
+  };
+}
+
+// As the replay's WAV holds a sample.
+const pcm16 = (f) => {
+  const v = Math.fround(Math.max(-1, Math.min(1, f)) * 32767);
+  return Math.sign(v) * Math.round(Math.abs(v));
+};
+// Runs of sound parted by 16 zero samples or more: the notes and clicks.
+function runsOf(samples) {
+  const runs = [];
+  let zeros = 16;
+  let start = -1;
+  let last = -1;
+  samples.forEach((s, i) => {
+    if (s === 0) {
+      zeros += 1;
+      return;
+    }
+    if (zeros >= 16) {
+      if (start >= 0) runs.push(samples.slice(start, last + 1));
+      start = i;
+    }
+    zeros = 0;
+    last = i;
+  });
+  if (start >= 0) runs.push(samples.slice(start, last + 1));
+  return runs;
+}
+function wavSamples(bytes) {
+  const data = bytes.indexOf('data', 12);
+  assert.ok(data > 0, 'the replay wrote a WAV');
+  const out = [];
+  for (let at = data + 8; at + 1 < bytes.length; at += 2) out.push(bytes.readInt16LE(at));
+  return out;
+}
+
+test('the worklet, started inside the first key, plays the replay\'s own samples for every click', async () => {
+  const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: true });
+  await context.addInitScript(watchAudio);
+  const { page, problems } = await openPage(context);
+  // Nothing but the keys may count as the person's doing: Playwright's own
+  // evaluate does, so the page is read without it until the first key.
+  const cdp = await context.newCDPSession(page);
+  const quietly = async (expression) => (await cdp.send('Runtime.evaluate',
+    { expression, userGesture: false, returnByValue: true, awaitPromise: true })).result.value;
+  for (let tries = 0; !(await quietly('Module.page?.frames > 0')); ++tries) {
+    assert.ok(tries < 300, 'the page never showed its first screen');
+    await page.waitForTimeout(100);
+  }
+  await quietly('Module.page.recordSound()');
+  // The title, then the first stage.
+  await page.waitForTimeout(titleDone.wait + 500);
+  assert.equal(await quietly('navigator.userActivation.hasBeenActive'), false);
+  // Clicks in the first stage (D changes the draw mode): apart, one after
+  // the device has rested, and in quick succession.
+  for (const [keys, gapMs] of [['d', 600], ['d', 1500], ['d', 150], ['d', 150], ['d', 700], ['d', 600]]) {
+    await page.keyboard.press(keys);
+    await page.waitForTimeout(gapMs);
+  }
+  const calls = await page.evaluate(() => window.audioCalls);
+  assert.equal(calls.scriptProcessors, 0);
+  assert.deepEqual(calls.modules, ['brindell-audio.js']);
+  // The first resume that found the context held back was the key's own.
+  const first = calls.resumes.find((r) => r.state !== 'running');
+  assert.deepEqual(first, { event: 'keydown', state: 'suspended' });
+  const played = Array.from(await page.evaluate(async () => Array.from(await Module.page.takeSound())), pcm16);
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-tree')]);
+  await download.saveAs(path.join(work, 'sound.journal'));
+  const run = spawnSync(replayTool, ['--dir', work, '--after', '0', '--wav', 'sound.wav', 'sound.journal'],
+    { cwd: work, timeout: 120_000 });
+  assert.equal(run.status, 0, `brindell-replay: ${run.stderr}`);
+  const replayRuns = runsOf(wavSamples(readFileSync(path.join(work, 'sound.wav'))));
+  const pageRuns = runsOf(played);
+  // What sounded before the first key (none here) is the replay's alone.
+  assert.ok(pageRuns.length >= 6, `the page played ${pageRuns.length} runs of sound`);
+  const theirs = replayRuns.slice(-pageRuns.length);
+  assert.deepEqual(pageRuns.map((r) => r.length), theirs.map((r) => r.length), 'each click as long as the replay\'s');
+  pageRuns.forEach((r, i) => assert.deepEqual(r, theirs[i], `click ${i + 1} is the replay's, sample for sample`));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
