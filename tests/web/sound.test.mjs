@@ -6,11 +6,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { rgbPixels } from './png.mjs';
 import {
   setUp, tearDown, replayTool, DESKTOP, work, browser, nativeReplay, scriptOf, openPage, play, titleDone, filledTree,
-  waitForScreen, status,
+  status,
 } from './common.mjs';
 
 before(setUp);
@@ -123,6 +124,66 @@ test('the worklet, started inside the first key, plays the replay\'s own samples
   const theirs = replayRuns.slice(-pageRuns.length);
   assert.deepEqual(pageRuns.map((r) => r.length), theirs.map((r) => r.length), 'each click as long as the replay\'s');
   pageRuns.forEach((r, i) => assert.deepEqual(r, theirs[i], `click ${i + 1} is the replay's, sample for sample`));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Save video downloads a WebM of the screenshot\'s picture and the sound, whatever the canvas, as long as asked', async () => {
+  nativeReplay('video', scriptOf(filledTree), ['--after', '0']);
+  // The last screen as the screenshot has it, from the same keys.
+  writeFileSync(path.join(work, 'video-scaled.txt'), readFileSync(path.join(work, 'video.txt'), 'utf8').replace(/^shot .*$/gm, ''));
+  const shot = spawnSync(replayTool, ['--dir', work, '--after', '0', '--scale', '2', '--shot', 'video-want.png', 'video-scaled.txt'],
+    { cwd: work, timeout: 120_000 });
+  assert.equal(shot.status, 0, `brindell-replay: ${shot.stderr}`);
+  const want = rgbPixels(readFileSync(path.join(work, 'video-want.png')));
+  const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: true });
+  const { page, problems } = await openPage(context);
+  await play(page, filledTree);
+  // A smaller window: the canvas is no longer the video's size.
+  await page.setViewportSize({ width: 700, height: 620 });
+  await page.evaluate(() => { Module.page.videoSeconds = 3; });
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), (async () => {
+    await page.click('#more');
+    await page.click('#save-video');
+    assert.equal(await status(page), 'Saving video…');
+  })()]);
+  assert.match(download.suggestedFilename(), /^brindell-\d{8}-\d{6}\.webm$/);
+  assert.match(await status(page), /^Saved brindell-\d{8}-\d{6}\.webm to your downloads\./);
+  const file = path.join(work, 'page.webm');
+  await download.saveAs(file);
+  const bytes = readFileSync(file);
+  assert.equal(bytes.readUInt32BE(0), 0x1a45dfa3, 'an EBML file');
+  for (const mark of ['webm', 'A_OPUS']) assert.ok(bytes.includes(mark), `it holds ${mark}`);
+  assert.ok(bytes.includes('V_VP9') || bytes.includes('V_VP8'), 'its picture is VP9 or VP8');
+
+  // The browser plays it: 1280 x 960, three seconds, its last picture the
+  // screenshot's, as near as the encoder keeps it.
+  const seen = await page.evaluate(async ([data, rgb]) => {
+    const video = Object.assign(document.createElement('video'), { muted: true });
+    video.src = URL.createObjectURL(new Blob([new Uint8Array(data)], { type: 'video/webm' }));
+    await new Promise((done) => { video.onloadedmetadata = done; });
+    // A recorder's WebM does not say its length: the end is sought to find it.
+    if (video.duration === Infinity) {
+      video.currentTime = 1e9;
+      await new Promise((done) => { video.ondurationchange = () => video.duration !== Infinity && done(); });
+    }
+    const duration = video.duration;
+    video.currentTime = duration - 0.2;
+    await new Promise((done) => { video.onseeked = done; });
+    const frame = new OffscreenCanvas(video.videoWidth, video.videoHeight).getContext('2d');
+    frame.drawImage(video, 0, 0);
+    const got = frame.getImageData(0, 0, 1280, 960).data;
+    let near = 0;
+    for (let i = 0; i < 1280 * 960; ++i) {
+      if (Math.max(...[0, 1, 2].map((c) => Math.abs(got[i * 4 + c] - rgb[i * 3 + c]))) <= 48) near += 1;
+    }
+    const canvas = document.getElementById('screen');
+    return { w: video.videoWidth, h: video.videoHeight, duration, near: near / (1280 * 960), canvas: canvas.width };
+  }, [[...bytes], [...want.pixels]]);
+  assert.deepEqual([seen.w, seen.h, want.width, want.height], [1280, 960, 1280, 960]);
+  assert.notEqual(seen.canvas, 1280);
+  assert.ok(Math.abs(seen.duration - 3) < 0.5, `the video lasts ${seen.duration} s`);
+  assert.ok(seen.near > 0.97, `${(seen.near * 100).toFixed(1)}% of its last picture is the screenshot's`);
   assert.deepEqual(problems, []);
   await context.close();
 });

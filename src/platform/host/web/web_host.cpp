@@ -84,6 +84,14 @@ EM_JS(void, web_share, (std::uint32_t* news, double* moment), {
 });
 // The menu's choices as the page's buttons: key, tab, label, each ended by
 // a line end. Asked for only where the page shows them.
+// Where the page says whether it is saving a video, for which the program
+// draws the screenshot's picture too.
+EM_JS(void, web_share_video, (std::uint32_t* on), { Module.page.shared.video = on; });
+// Rectangles of the video's w x h picture, as web_show_rects has them.
+EM_JS(void, web_video_rects, (const void* rgba, int w, int h, const int* rects, int count), {
+  Module.page.videoRects(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h,
+                         HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
+});
 EM_JS(int, web_wants_choices, (), { return Module.page.wantsChoices() ? 1 : 0; });
 EM_JS(void, web_menu_choices, (const char* text, int size), {
   Module.page.menuChoices(UTF8ToString(text, size));
@@ -143,6 +151,7 @@ WebHost::WebHost()
     : start_(emscripten_get_now()), startTimeOfDay_(web_time_of_day()), pending_(true), capture_(pageEnvironment()) {
   lastYield_ = start_;
   web_share(&news_, &moment_);
+  web_share_video(&video_);
 }
 
 // An animation under way is cut short and downloaded with what was shown.
@@ -246,6 +255,7 @@ void WebHost::present(const Screen& screen) {
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (const auto saved = capture_.saved()) captured(*saved);
   sendChoices(screen);
+  showVideo(screen);
   // Nothing drawn and nothing new from the page (a canvas size comes as news).
   if (shownOnce_ && screen.generation() == shownGeneration_ && news_ == newsShown_) return;
   newsShown_ = news_;
@@ -274,6 +284,34 @@ void WebHost::present(const Screen& screen) {
   shownGeneration_ = screen.generation();
   shownOnce_ = true;
   lastShown_ = t;
+}
+
+// While a video is saved: the screenshot's picture, drawn whole at first and
+// then where the screen changed, for the page's recorder.
+void WebHost::showVideo(const Screen& screen) {
+  if (video_ == 0) {
+    videoShown_ = false;
+    return;
+  }
+  if (videoShown_ && screen.generation() == videoGeneration_) return;
+  const FrameSize size = screenshotSize(kScreenshotMultiple);
+  const auto palette = canvasPalette();
+  rects_.clear();
+  if (!videoShown_) {
+    videoScaler_.resize({kScreenWidth, kScreenHeight}, size);
+    videoFrame_.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
+    videoScaler_.draw(screen.pixels(), palette, videoFrame_.data(), size.w);
+    rects_.insert(rects_.end(), {0, 0, size.w, size.h});
+  } else {
+    screen.forEachChangedRect(videoGeneration_, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
+      const FrameRect r = videoScaler_.drawRect(screen.pixels(), palette, videoFrame_.data(), size.w, x1, y1, x2, y2);
+      if (r.w > 0) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
+    });
+  }
+  if (!rects_.empty())
+    web_video_rects(videoFrame_.data(), size.w, size.h, rects_.data(), static_cast<int>(rects_.size() / 4));
+  videoGeneration_ = screen.generation();
+  videoShown_ = true;
 }
 
 // Read again a while after the screen changed, not at every frame of the

@@ -108,6 +108,13 @@ class WebHost final : public Host {
   double choicesRead_ = 0;
   std::string choicesSent_;
   void sendChoices(const Screen& screen);
+  void showVideo(const Screen& screen);
+  // The video being saved: set by the page while it records.
+  std::uint32_t video_ = 0;
+  bool videoShown_ = false;
+  std::uint64_t videoGeneration_ = 0;
+  FrameScaler videoScaler_;
+  std::vector<std::uint32_t> videoFrame_;
   AudioPull* pull_ = nullptr;
   SoundFeed feed_;
   // What the page writes of the device (played, and the page's moment that

@@ -25,7 +25,7 @@ var Module = (() => {
   let lost = false;
   // Where in the program's memory it keeps its count of the page's news and
   // the moment it has reached (see web_share in the host); 0 until it says.
-  const shared = { news: 0, moment: 0 };
+  const shared = { news: 0, moment: 0, video: 0 };
   // Tells the program there is news for it, and ends its sleep.
   const wakeUp = () => {
     if (shared.news) Module.HEAPU32[shared.news >> 2] += 1;
@@ -896,6 +896,68 @@ var Module = (() => {
     wakeUp();
   }
   document.getElementById('save-animation').addEventListener('click', () => { saveAnimation(); canvas.focus(); });
+
+  // The next 30 seconds of what is shown and heard, as a WebM made by the
+  // browser's own recorder: the screenshot's 1280 x 960 picture, which the
+  // program draws on a canvas of its own while it records, and the device's
+  // sound.
+  const VIDEO_W = 1280, VIDEO_H = 960;
+  const videoButton = document.getElementById('save-video');
+  const videoCanvas = Object.assign(document.createElement('canvas'), { width: VIDEO_W, height: VIDEO_H });
+  const videoDraw = videoCanvas.getContext('2d', { alpha: false });
+  const videoType = typeof MediaRecorder === 'function' && videoCanvas.captureStream
+    ? ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm'].find((t) => MediaRecorder.isTypeSupported(t))
+    : undefined;
+  videoButton.hidden = !videoType;
+  let videoRecorder = null;
+  const setVideo = (on) => { if (shared.video) Module.HEAPU32[shared.video >> 2] = on ? 1 : 0; };
+  function saveVideo() {
+    if (videoRecorder || !videoType) return;
+    const name = `brindell-${stamp(Date.now())}.webm`;
+    const stream = videoCanvas.captureStream(30);
+    // A button pressed lets the sound start, as a key does; it goes on
+    // while the video is made, resting or not, so the video's sound runs on.
+    startSound();
+    if (speaker) {
+      videoSound = audio.createMediaStreamDestination();
+      speaker.connect(videoSound);
+      stream.addTrack(videoSound.stream.getAudioTracks()[0]);
+      audio.resume().catch(() => {});
+    }
+    const parts = [];
+    const recorder = new MediaRecorder(stream, { mimeType: videoType, videoBitsPerSecond: 4_000_000 });
+    videoRecorder = recorder;
+    recorder.ondataavailable = (event) => { if (event.data.size) parts.push(event.data); };
+    // A still screen gives the recorder no new frame: the picture is put
+    // again once a second, so that the video has one.
+    const still = setInterval(() => videoDraw.putImageData(videoDraw.getImageData(0, 0, 1, 1), 0, 0), 1000);
+    const before = lasting;
+    recorder.onstop = () => {
+      clearInterval(still);
+      stream.getTracks().forEach((t) => t.stop());
+      setVideo(false);
+      if (videoSound) {
+        speaker.disconnect(videoSound);
+        videoSound = null;
+        if (audioResting && audioAllowed) audio.suspend().catch(() => {});
+      }
+      videoRecorder = null;
+      if (lasting === 'Saving video…') say(before);
+      if (!parts.length) {
+        pass('Could not make the video.');
+        return;
+      }
+      offer(new Blob(parts, { type: recorder.mimeType }), name);
+      pass(`Saved ${name} to your downloads.`);
+    };
+    recorder.onerror = () => recorder.state !== 'inactive' && recorder.stop();
+    recorder.start(1000);
+    setTimeout(() => { if (recorder.state !== 'inactive') recorder.stop(); }, page.videoSeconds * 1000);
+    setVideo(true);
+    say('Saving video…');
+    wakeUp();
+  }
+  videoButton.addEventListener('click', () => { saveVideo(); canvas.focus(); });
   document.getElementById('open-tree').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
@@ -926,6 +988,13 @@ var Module = (() => {
     journal: () => journal.text,
     wantsChoices: () => !board.hidden,
     menuChoices: showChoices,
+    // Rectangles of the video's w x h picture: x, y, width, height each.
+    videoRects(rgba, w, h, rects) {
+      const picture = new ImageData(rgba, w, h);
+      for (let i = 0; i < rects.length; i += 4) videoDraw.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    },
+    // How long a video lasts (a test may make it shorter).
+    videoSeconds: 30,
     takeAnimationWanted() {
       const wanted = animationWanted;
       animationWanted = false;
