@@ -401,7 +401,7 @@ test('Save animation downloads the next ten seconds as a GIF of the screen', asy
 
 test('on a phone, taps alone draw, fill and decorate a tree and reach the show, as the window does', async () => {
   // Each step: the keypad's compass (pad), a menu line (tap: row, column)
-  // or the board (board: code), and the keys a window gets for it.
+  // or the menu's button (choice), and the keys a window gets for it.
   const steps = [
     { ...titleDone, shot: 'p-start' },
     { pad: '1'.repeat(30) + '2'.repeat(20) + '3'.repeat(6), shot: 'p-outline', wait: 300 },
@@ -414,7 +414,7 @@ test('on a phone, taps alone draw, fill and decorate a tree and reach the show, 
     { tap: [14, 12], keys: 'f', shot: 'p-lights', wait: 500 },
     { tap: [9, 18], keys: 'b', shot: 'p-run', wait: 500 },  // "light" of "(A/B) Dark/light cyan"
     { pad: '8888', shot: 'p-moved', wait: 500 },
-    { board: 'KeyP', keys: 'p', shot: 'p-placed', wait: 500 },
+    { choice: 'P Place light', keys: 'p', shot: 'p-placed', wait: 500 },  // the menu's own button
     { tap: [19, 6], keys: 'f', shot: 'p-colours', wait: 500 },
     { tap: [15, 6], keys: 'f', shot: 'p-flashing', wait: 500 },
     { tap: [15, 6], keys: 'f', shot: 'p-ornaments', wait: 500 },
@@ -428,7 +428,8 @@ test('on a phone, taps alone draw, fill and decorate a tree and reach the show, 
   const { page, problems } = await openPage(context);
   // While the title plays: the keys are shown, and the page fits upright and
   // on its side.
-  const fits = { scrolls: false, keys: 49, outside: 0, onPicture: 0, shape: 1, sharp: true };
+  // The title takes no keypad: the board and Esc, Backspace, F1, Enter and Type….
+  const fits = { scrolls: false, keys: 41, outside: 0, onPicture: 0, shape: 1, sharp: true, compass: false, choices: [] };
   await page.waitForFunction(() => !document.getElementById('board').hidden);
   const upright = await layout(page);
   assert.deepEqual({ ...upright, smallest: undefined, width: undefined }, { ...fits, smallest: undefined, width: undefined });
@@ -453,7 +454,7 @@ test('on a phone, taps alone draw, fill and decorate a tree and reach the show, 
   for (const step of steps.slice(1)) {
     for (const n of step.pad ?? '') await page.tap(`#pad [data-code="Numpad${n}"]`);
     if (step.tap) await tapCell(page, ...step.tap);
-    if (step.board) await page.tap(`#board [data-code="${step.board}"]`);
+    if (step.choice) await page.locator('#choices button', { hasText: new RegExp(`^${step.choice}$`) }).tap();
     await waitForScreen(page, step.shot);
   }
 
