@@ -504,6 +504,34 @@ test('keys that come in a burst are kept as the window keeps them', async () => 
   await context.close();
 });
 
+// A launcher may cut a maskable icon to any shape holding the circle of 40%
+// of its size round its middle: all of the tree lies inside that circle, on
+// one opaque colour out to the edges.
+test('the app\'s maskable icons keep the tree inside the safe circle, on an opaque square', () => {
+  const manifest = JSON.parse(readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  const icons = manifest.icons.filter((i) => i.purpose === 'maskable');
+  assert.deepEqual(icons.map((i) => i.sizes), ['192x192', '512x512']);
+  for (const icon of icons) {
+    const { width, height, pixels, opaque } = rgbPixels(readFileSync(path.join(site, icon.src)));
+    assert.deepEqual([`${width}x${height}`, opaque], [icon.sizes, true], icon.src);
+    let outside = 0;
+    let farthest = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = (y * width + x) * 3;
+        if (pixels[at] === pixels[0] && pixels[at + 1] === pixels[1] && pixels[at + 2] === pixels[2]) continue;
+        // The pixel's corner farthest from the middle.
+        const r = Math.hypot(Math.max(Math.abs(x - width / 2), Math.abs(x + 1 - width / 2)),
+          Math.max(Math.abs(y - height / 2), Math.abs(y + 1 - height / 2)));
+        farthest = Math.max(farthest, r);
+        if (r > 0.4 * width) outside += 1;
+      }
+    }
+    assert.equal(outside, 0, `${icon.src}: tree pixels outside the safe circle`);
+    assert.ok(farthest > 0.3 * width, `${icon.src}: the tree fills the circle (${farthest})`);
+  }
+});
+
 test('the page started again with no server runs from its own copy, and saves and loads a layout', async () => {
   const steps = [
     { ...titleDone, shot: 'o-start' },
