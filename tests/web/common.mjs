@@ -38,8 +38,8 @@ export let browser;
 export let base;
 
 export async function setUp() {
-  for (const [file, what] of [[path.join(site, 'brindell.js'), 'the site (make web)'],
-    [path.join(site, 'brindell-replay.js'), 'the site (make web)'], [replayTool, 'the native replay tool']]) {
+  for (const [file, what] of [[path.join(site, 'index.html'), 'the site (make web)'],
+    [path.join(site, 'replay.html'), 'the site (make web)'], [replayTool, 'the native replay tool']]) {
     if (!existsSync(file)) throw new Error(`missing ${file}: build ${what} first`);
   }
   const executablePath = findChromium();

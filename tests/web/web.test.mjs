@@ -544,6 +544,12 @@ test('the page started again with no server runs from its own copy, and saves an
   ];
   nativeReplay('offline', scriptOf(steps), ['--after', '0']);
   const own = await serve(site);
+  // What the server sent whole, by path: the first visit downloads each file
+  // once, the page and the service worker's copy together.
+  const sent = new Map();
+  own.on('request', (req, res) => res.on('finish', () => {
+    if (res.statusCode === 200) sent.set(req.url, (sent.get(req.url) || 0) + 1);
+  }));
   const context = await browser.newContext({ viewport: DESKTOP });
   const page = await context.newPage();
   const problems = [];
@@ -551,6 +557,11 @@ test('the page started again with no server runs from its own copy, and saves an
   await page.goto(`http://127.0.0.1:${own.address().port}/index.html`);
   await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30_000 });
   await waitForScreen(page, 'o-start');
+  const kept = await page.evaluate(async () => (await caches.keys()).length
+    && (await (await caches.open((await caches.keys())[0])).keys()).map((r) => new URL(r.url).pathname));
+  assert.ok(kept.some((p) => /^\/brindell\.[0-9a-f]{16}\.wasm$/.test(p)), JSON.stringify(kept));
+  for (const file of kept) assert.equal(sent.get(file), 1, `${file} was sent ${sent.get(file)} times`);
+  assert.deepEqual([...sent].filter(([, n]) => n > 1), []);
   own.close();
   own.closeAllConnections();
 
