@@ -111,12 +111,13 @@ foreach(name ${entries})
   string(APPEND listing "${name} ${hash}\n")
 endforeach()
 
-# The service worker keeps the page's files; the replay page is a tool for
-# those who work on Brindell, not part of the app: it is left to the
-# network, so that a phone does not fetch it.
+# The service worker keeps the page's files. The replay page is a tool for
+# those who work on Brindell, not part of the app, and the app's large icons
+# are the browser's to keep when it installs the app: both are left to the
+# network, so that a phone does not fetch them.
 set(names "")
 foreach(name ${outputs})
-  if(NOT name MATCHES "^(replay\\.html|replay-page\\.|brindell-replay\\.)")
+  if(NOT name MATCHES "^(replay\\.html|replay-page\\.|brindell-replay\\.|icons/brindell-(192|512|maskable-))")
     list(APPEND names "'${name}'")
   endif()
 endforeach()
