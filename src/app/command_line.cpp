@@ -15,6 +15,8 @@ click on a menu line presses its key.
 
 Options:
   --continue [FILE]   go on from the newest journal, or from FILE
+  --list              list the trees kept, worked on last first, each with
+                      where it was left and the --continue that opens it
   -h, --help          print this help and end
   --version           print the version and end
 
@@ -62,8 +64,10 @@ See brindell(6) and brindell-replay(6).
 }  // namespace
 
 std::string usageLine(const std::string& program) {
-  return "usage: " + program + " [--continue [FILE] | --help | --version]\n";
+  return "usage: " + program + " [--continue [FILE] | --list | --help | --version]\n";
 }
+
+bool listTrees(const std::vector<std::string>& args) { return args.size() == 1 && args[0] == "--list"; }
 
 std::optional<std::string> continueFrom(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "--continue" || args.size() > 2) return std::nullopt;
@@ -73,6 +77,7 @@ std::optional<std::string> continueFrom(const std::vector<std::string>& args) {
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   if (continueFrom(args) && (args.size() == 1 || !args[1].starts_with("-"))) return std::nullopt;
+  if (listTrees(args)) return std::nullopt;
   const std::string& first = args[0];
   if (args.size() == 1 && (first == "--help" || first == "-h"))
     return CommandLineAnswer{usageLine(program) + std::string(kHelp), 0};
@@ -80,7 +85,7 @@ std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, c
   // The first argument that is none of --help, -h and --version is named;
   // those come alone.
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h" || arg == "--version") continue;
+    if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "--list") continue;
     const bool option = arg.size() > 1 && arg[0] == '-';
     std::string text = program + (option ? ": unknown option '" : ": unexpected argument '");
     text.append(arg).append("'\n").append(usageLine(program));

@@ -1,7 +1,8 @@
 #pragma once
 // Brindell takes no arguments for what it does, but --continue, which goes
-// on from a session's journal; --help (-h) and --version answer and end without
-// opening a window, and anything else is refused, named.
+// on from a session's journal, and --list, which lists the trees kept;
+// --help (-h) and --version answer and end without opening a window, and
+// anything else is refused, named.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,14 +14,18 @@ struct CommandLineAnswer {
   int status;
 };
 
-// nullopt: the program runs (no arguments, or --continue [FILE]).
+// nullopt: the program runs (no arguments, or --continue [FILE]), or lists
+// the trees (--list).
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args);
 
 // What --continue asks to go on from: the newest journal (an empty path),
 // or the one named; nullopt without --continue.
 std::optional<std::string> continueFrom(const std::vector<std::string>& args);
 
-// "usage: brindell [--help | --version]" and a line end.
+// Whether --list asks for the trees kept.
+bool listTrees(const std::vector<std::string>& args);
+
+// "usage: brindell [--continue [FILE] | --list | --help | --version]" and a line end.
 std::string usageLine(const std::string& program);
 
 }  // namespace brindell

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace brindell {
@@ -19,14 +21,9 @@ namespace {
 
 constexpr std::string_view kSuffix = ".journal";
 
-struct Kept {
-  fs::path path;
-  fs::file_time_type written;
-};
-
 // The journals in a folder, the tree worked on last at the end.
-std::vector<Kept> journalsIn(const fs::path& folder) {
-  std::vector<Kept> found;
+std::vector<KeptJournal> journalsIn(const fs::path& folder) {
+  std::vector<KeptJournal> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
@@ -35,8 +32,8 @@ std::vector<Kept> journalsIn(const fs::path& folder) {
     const auto written = fs::last_write_time(entry.path(), kind);
     found.push_back({entry.path(), kind ? fs::file_time_type::min() : written});
   }
-  std::sort(found.begin(), found.end(), [](const Kept& a, const Kept& b) {
-    return a.written != b.written ? a.written < b.written : a.path < b.path;
+  std::sort(found.begin(), found.end(), [](const KeptJournal& a, const KeptJournal& b) {
+    return a.worked != b.worked ? a.worked < b.worked : a.path < b.path;
   });
   return found;
 }
@@ -86,6 +83,36 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
   const auto all = journalsIn(folder);
   if (all.empty()) return std::nullopt;
   return all.back().path;
+}
+
+// At most this much of a file is read as a journal: far more than weeks of
+// keys, and a bound for whatever else is named.
+constexpr std::uintmax_t kLargestJournal = 256u << 20;
+
+std::optional<std::string> readJournalFile(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = fs::exists(file, ec) ? "it is not a file" : "no such journal";
+    return std::nullopt;
+  }
+  if (fs::file_size(file, ec) > kLargestJournal) {
+    why = "it is far larger than a journal";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+std::vector<KeptJournal> keptJournals(const fs::path& folder) {
+  std::vector<KeptJournal> all = journalsIn(folder);
+  std::reverse(all.begin(), all.end());
+  return all;
 }
 
 FolderJournal::FolderJournal(fs::path folder, const std::optional<fs::path>& existing)

@@ -34,6 +34,16 @@ class JournalStore {
 std::filesystem::path journalFolder(const Environment& env);
 // The journal there whose tree was worked on last, if any.
 std::optional<std::filesystem::path> newestJournal(const std::filesystem::path& folder);
+// A journal's text from a file a person named, bounded in size; nullopt and
+// `why` when it cannot be.
+std::optional<std::string> readJournalFile(const std::filesystem::path& file, std::string& why);
+
+// Every journal there, the tree worked on last first, with when it was.
+struct KeptJournal {
+  std::filesystem::path path;
+  std::filesystem::file_time_type worked;
+};
+std::vector<KeptJournal> keptJournals(const std::filesystem::path& folder);
 
 class FolderJournal final : public JournalStore {
  public:

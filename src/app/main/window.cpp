@@ -1,11 +1,9 @@
 // Brindell in a window, with sound when the computer has it. Each tree is
-// kept as a journal; --continue goes on from one, and undo and redo start
+// kept as a journal; --list lists them, --continue goes on from one, and undo and redo start
 // the program again from the journal without (or with again) what was done
 // last, replayed in a moment on the virtual clock.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/brindell.h"
 #include "app/command_line.h"
@@ -14,6 +12,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "session/journal_store.h"
 #include "session/session.h"
+#include "session/tree_list.h"
 
 namespace {
 
@@ -42,30 +41,6 @@ class WindowFront final : public SessionFront {
   std::vector<int> steps_;
 };
 
-// At most this much of a file is read as a journal: far more than weeks of
-// keys, and a bound for whatever else is named.
-constexpr std::uintmax_t kLargestJournal = 256u << 20;
-
-std::optional<std::string> readJournalFile(const fs::path& file, std::string& why) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    why = fs::exists(file, ec) ? "it is not a file" : "no such journal";
-    return std::nullopt;
-  }
-  if (fs::file_size(file, ec) > kLargestJournal) {
-    why = "it is far larger than a journal";
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    why = "it cannot be read";
-    return std::nullopt;
-  }
-  return text.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,11 +54,20 @@ int main(int argc, char** argv) {
   const Environment env = processEnvironment();
   const Places places = findPlaces(fs::current_path(ec), executableFolder(), BRINDELL_DATA_FROM_BIN, env);
   const fs::path journals = journalFolder(env);
-  SdlHost host(windowPlaceFile(env));
-
   // Without a data file anywhere the program says so, as ever, of the
   // folder it was started in.
   const fs::path data = places.data.value_or(places.lookedIn.front());
+  if (listTrees(args)) {
+    // Each tree replayed to where it was left, and the program asked where that is.
+    const Program* running = nullptr;
+    const auto program = [&](Machine& m) { return brindellMain(m, data, [&](const Program& p) { running = &p; }); };
+    const auto look = [&] { return running ? std::string(whereInWords(running->where)) : std::string(); };
+    const auto where = [&](const fs::path& journal) { return whereLeft(journal, places.folder, program, look); };
+    std::cout << treeListText(keptTrees(journals, where), journals, name);
+    return 0;
+  }
+  SdlHost host(windowPlaceFile(env));
+
   SessionSetup setup{places.folder,
                      [&data](Machine& m) { return brindellMain(m, data); },
                      freshJournal(host.startTimeOfDay()),
