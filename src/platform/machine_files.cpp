@@ -1,9 +1,5 @@
 // Memory-image files: a 7-byte header (marker, segment and offset words,
 // payload length) and the payload, little-endian words.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/os.h"
 #include "platform/output_file.h"
 
 namespace brindell {
@@ -59,28 +56,6 @@ bool plainName(std::string_view name) {
   return !leaf.empty() && leaf.front() != '.';
 }
 
-struct Descriptor {
-  int fd;
-  explicit Descriptor(int f) : fd(f) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-};
-
-// As many of `size` bytes as the file has.
-std::size_t readFully(int fd, unsigned char* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
-}
-
 }  // namespace
 
 fs::path Machine::folderPath(const fs::path& path) {
@@ -110,13 +85,10 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
     const auto failed = [](int code) { return FileResult{FileResult::Op::Load, code, {}, {}, {}, 0}; };
     const fs::path file = resolve(name, EntryKind::File);
     // Only a regular file: a FIFO or a device would block or never end.
-    // What is checked is what was opened, so nothing swapped in after a
-    // look at the name is read; the open itself never waits for a writer.
-    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failed(err::kFileNotFound);
+    const os::Descriptor in(os::openRegularFile(file));
+    if (in.get() < 0) return failed(err::kFileNotFound);
     std::array<unsigned char, kHeaderBytes> header{};
-    if (readFully(in.fd, header.data(), header.size()) < kHeaderBytes) return failed(err::kShortFile);
+    if (os::readFully(in.get(), header.data(), header.size()) < kHeaderBytes) return failed(err::kShortFile);
     const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
     // Never write past the array.
     const std::size_t room = (dest.size() - start) * 2;
@@ -125,7 +97,7 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
     // The whole payload is read before any of it is stored, so a file that
     // ends early changes nothing.
     std::vector<unsigned char> payload(std::min(length, room));
-    if (readFully(in.fd, payload.data(), payload.size()) < payload.size()) return failed(err::kShortFile);
+    if (os::readFully(in.get(), payload.data(), payload.size()) < payload.size()) return failed(err::kShortFile);
     return FileResult{FileResult::Op::Load, 0, std::move(payload), {}, {}, 0};
   });
   if (r.error != 0) return fail(r.error);
@@ -162,7 +134,7 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
     OutputFile out;
     int error = 0;
     if (!out.open(file, OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) || !out.commit()) {
-      const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
+      const bool full = os::diskFull(out.error());
       error = out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess;
     }
     return FileResult{FileResult::Op::Save, error, {}, {}, {}, 0};

@@ -29,8 +29,9 @@ class JournalStore {
   virtual std::optional<std::string> takeFault() = 0;
 };
 
-// The folder journals go to: $XDG_STATE_HOME/brindell, else
-// ~/.local/state/brindell; empty when neither can be named.
+// The folder journals go to (ProgramFolder::Journals): $XDG_STATE_HOME/brindell,
+// else ~/.local/state/brindell, or %LOCALAPPDATA%\Brindell on Windows; empty
+// when none can be named.
 std::filesystem::path journalFolder(const Environment& env);
 // The journal there whose tree was worked on last, if any.
 std::optional<std::filesystem::path> newestJournal(const std::filesystem::path& folder);

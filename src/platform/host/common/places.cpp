@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/keys.h"
+#include "platform/os.h"
 
 namespace brindell {
 
@@ -60,11 +61,6 @@ Environment processEnvironment() {
   return [](const char* name) { return std::getenv(name); };
 }
 
-fs::path homeFolder(const Environment& env) {
-  const char* home = env("HOME");
-  return home && *home ? fs::path(home) : fs::path();
-}
-
 std::optional<fs::path> xdgUserDir(std::string_view name, const Environment& env) {
   const fs::path home = homeFolder(env);
   const std::string key = "XDG_" + std::string(name) + "_DIR";
@@ -88,21 +84,7 @@ fs::path userFolder(std::string_view name, std::string_view usual, const Environ
   return home;
 }
 
-fs::path picturesFolder(const Environment& env) {
-  const fs::path pictures = userFolder("PICTURES", "Pictures", env);
-  return pictures.empty() ? pictures : pictures / "Brindell";
-}
-
-fs::path layoutsFolder(const Environment& env) {
-  const fs::path documents = userFolder("DOCUMENTS", "Documents", env);
-  return documents.empty() ? documents : documents / "Brindell";
-}
-
-fs::path executableFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
+fs::path executableFolder() { return os::executablePath().parent_path(); }
 
 bool holdsDataFile(const fs::path& folder) {
   std::error_code ec;
