@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/os.h"
 #include "platform/output_file.h"
@@ -56,6 +57,18 @@ bool plainName(std::string_view name) {
   return !leaf.empty() && leaf.front() != '.';
 }
 
+// Where a typed name starts from: the current folder for a relative name,
+// else its root. On a system of drives a root without one ("\\trees") is
+// the current folder's drive's, and a drive without a root ("D:trees") is
+// that drive's root, or the current folder on its own drive.
+fs::path rootOf(const fs::path& typed, const fs::path& folder) {
+  if (!typed.has_root_path()) return folder;
+  if (!typed.has_root_name()) return folder.root_name() / typed.root_directory();
+  if (typed.has_root_directory()) return typed.root_path();
+  if (upperCase(typed.root_name().string()) == upperCase(folder.root_name().string())) return folder;
+  return typed.root_name() / fs::path(std::string(1, fs::path::preferred_separator));
+}
+
 }  // namespace
 
 fs::path Machine::folderPath(const fs::path& path) {
@@ -70,7 +83,7 @@ fs::path Machine::folderPath(const fs::path& path) {
 fs::path Machine::resolve(std::string_view name, EntryKind last) const {
   const fs::path typed(name);
   const fs::path parts = typed.relative_path();
-  fs::path out = typed.is_absolute() ? typed.root_path() : folder_;
+  fs::path out = rootOf(typed, folder_);
   for (auto it = parts.begin(); it != parts.end(); ++it)
     out = withCaseOf(out, *it, std::next(it) == parts.end() ? last : EntryKind::Folder);
   return out;

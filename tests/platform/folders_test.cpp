@@ -40,7 +40,7 @@ TEST_F(Folder, ChangesRelativeAbsoluteAndUpWithoutMovingTheProcess) {
     fs::path now;
   } steps[] = {
       {"Trees", dir / "Trees"}, {"big/", dir / "Trees" / "Big"},  // any case, a closing slash
-      {"..", dir / "Trees"},    {"../Trees/./Big/../..", dir},   {(dir / "Trees").string(), dir / "Trees"}, {"/", "/"},
+      {"..", dir / "Trees"},    {"../Trees/./Big/../..", dir},   {(dir / "Trees").string(), dir / "Trees"}, {"/", dir.root_path()},
   };
   for (const auto& s : steps) {
     EXPECT_TRUE(machine.chdir(s.path)) << s.path;

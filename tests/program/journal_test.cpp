@@ -381,6 +381,7 @@ TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
 // A full disk: a rewrite that cannot be written whole leaves the journal as
 // it was, an append cut short leaves one that reads to its last whole line,
 // and the fault is told once.
+#if BRINDELL_POSIX
 TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
   const fs::path folder = freshFolder() / "state";
   std::vector<std::string> lines = JournalLines::of(freshJournal(43200));
@@ -418,6 +419,9 @@ TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
   EXPECT_GE(journal->events.size(), 41u);
   fs::remove_all(folder.parent_path());
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads, "a limit on the size of files")
+#endif
 
 // A window that saves what it shows, at every frame for a while.
 class ShootingHost final : public HostRelay {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/posix_only.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -191,12 +193,14 @@ TEST(ProgramFrame, BadDataFilesGetTheMissingFileMessage) {
     EXPECT_EQ(run.go(), 1) << "a folder of that name";
     EXPECT_EQ(run.host.terminalText(), kMissingData);
   }
+#if BRINDELL_POSIX
   {
     WholeRun run(false);
     ASSERT_EQ(::mkfifo((run.dir / "BRINDELL.DAT").c_str(), 0600), 0);
     EXPECT_EQ(run.go(), 1) << "a FIFO would block for ever";
     EXPECT_EQ(run.host.terminalText(), kMissingData);
   }
+#endif
 }
 
 // Of names that differ only in case, a regular file comes before a folder

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> shotAfter(std::int64_t after) {
   EXPECT_EQ(run.go(kShortShow), 0);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, run.options.shot->c_str())) return {};
+  if (!png_image_begin_read_from_file(&image, run.options.shot->string().c_str())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};

@@ -1,8 +1,12 @@
 #include "platform/host/common/screenshot.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
 #include <unistd.h>
+#endif
+#include <png.h>
 
 #include <algorithm>
 #include <fstream>
@@ -30,7 +34,7 @@ TEST(Screenshot, InTheWindowsShapeAndSharp) {
   ASSERT_TRUE(writeScreenshot(dir / "shot.png", screen, 2));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shot.png").c_str()));
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shot.png").string().c_str()));
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
@@ -155,6 +159,7 @@ TEST(Screenshot, EveryPressGivesOnePicture) {
   EXPECT_EQ(namesIn(here.dir / "pics/Brindell").size(), static_cast<std::size_t>(kPresses));
 }
 
+#if BRINDELL_POSIX
 TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne) {
   InFolder here;
   fs::create_directories(here.home);
@@ -179,6 +184,9 @@ TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne)
   EXPECT_EQ(outcome->note, "saved " + shownPath(fs::path(here.home) / pictures[0]));
   for (const std::string& name : namesIn(here.dir)) EXPECT_FALSE(name.ends_with(".png")) << name;
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne, "modes, /proc and the XDG folders")
+#endif
 
 }  // namespace
 }  // namespace brindell
