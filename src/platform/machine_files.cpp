@@ -60,13 +60,14 @@ bool plainName(std::string_view name) {
 // Where a typed name starts from: the current folder for a relative name,
 // else its root. On a system of drives a root without one ("\\trees") is
 // the current folder's drive's, and a drive without a root ("D:trees") is
-// that drive's root, or the current folder on its own drive.
+// that drive's root, or the current folder on its own drive. Drives are
+// shown in capitals, however they were typed.
 fs::path rootOf(const fs::path& typed, const fs::path& folder) {
   if (!typed.has_root_path()) return folder;
   if (!typed.has_root_name()) return folder.root_name() / typed.root_directory();
-  if (typed.has_root_directory()) return typed.root_path();
-  if (upperCase(typed.root_name().string()) == upperCase(folder.root_name().string())) return folder;
-  return typed.root_name() / fs::path(std::string(1, fs::path::preferred_separator));
+  const fs::path drive = upperCase(typed.root_name().string());
+  if (!typed.has_root_directory() && drive == upperCase(folder.root_name().string())) return folder;
+  return drive / fs::path(std::string(1, fs::path::preferred_separator));
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // one for Windows (os_windows.cpp); the build takes the side of its system.
 // Files are C runtime descriptors on both; errors are errno values.
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -62,6 +64,11 @@ void keepPersonal(const std::filesystem::path& folder);
 void holdLock(int fd);
 // Whether another process holds the lock on `file`.
 bool lockedElsewhere(const std::filesystem::path& file);
+
+// When the file was last written, in nanoseconds of some clock of the
+// system's, to the finest step it keeps (Windows' C runtime gives only
+// seconds); none when it cannot be told.
+std::optional<std::int64_t> writtenAt(const std::filesystem::path& file);
 
 std::tm localTime(std::time_t t);
 unsigned long processId();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "platform/os.h"
@@ -89,6 +90,13 @@ void holdLock(int fd) { static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB)); }
 bool lockedElsewhere(const fs::path& file) {
   const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   return fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+std::optional<std::int64_t> writtenAt(const fs::path& file) {
+  std::error_code ec;
+  const auto at = fs::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
 }
 
 std::tm localTime(std::time_t t) {

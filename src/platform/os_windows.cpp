@@ -134,6 +134,14 @@ bool lockedElsewhere(const fs::path& file) {
   return false;
 }
 
+std::optional<std::int64_t> writtenAt(const fs::path& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks) * 100;  // 100 ns steps since 1601
+}
+
 std::tm localTime(std::time_t t) {
   std::tm parts{};
   localtime_s(&parts, &t);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "platform/os.h"
@@ -18,7 +19,7 @@ constexpr std::string_view kSuffix = ".journal";
 
 struct Kept {
   fs::path path;
-  fs::file_time_type written;
+  std::int64_t written;
 };
 
 // The journals in a folder, the tree worked on last at the end.
@@ -29,8 +30,8 @@ std::vector<Kept> journalsIn(const fs::path& folder) {
     const std::string name = entry.path().filename().string();
     std::error_code kind;
     if (!name.starts_with("brindell-") || !name.ends_with(kSuffix) || !entry.is_regular_file(kind)) continue;
-    const auto written = fs::last_write_time(entry.path(), kind);
-    found.push_back({entry.path(), kind ? fs::file_time_type::min() : written});
+    const auto written = os::writtenAt(entry.path());
+    found.push_back({entry.path(), written.value_or(std::numeric_limits<std::int64_t>::min())});
   }
   std::sort(found.begin(), found.end(), [](const Kept& a, const Kept& b) {
     return a.written != b.written ? a.written < b.written : a.path < b.path;

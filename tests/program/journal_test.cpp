@@ -354,7 +354,7 @@ TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
   EXPECT_TRUE(fs::exists(first));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
   EXPECT_EQ(newestJournal(folder), second);
-  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  if (BRINDELL_POSIX) { EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all); }
   // A window at work keeps its tree while twenty others come and go.
   {
     FolderJournal working(folder, std::nullopt);

@@ -205,6 +205,7 @@ TEST(ProgramFrame, BadDataFilesGetTheMissingFileMessage) {
 
 // Of names that differ only in case, a regular file comes before a folder
 // and the exact name before the others, whatever order the folder lists.
+#if BRINDELL_POSIX
 TEST(ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt) {
   for (const char* folder : {"brindell.dat", "BRINDELL.DAT", "Brindell.Dat"}) {
     WholeRun run(false);
@@ -221,6 +222,10 @@ TEST(ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt) {
   run.host.pressAt(20 * kSecond, "x");
   EXPECT_EQ(run.go(), 0);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt,
+                    "a file system that tells case apart")
+#endif
 
 TEST(ErrorTrap, AnUnexpectedFailureReportsItsNumberAndWaitsForAKey) {
   Rig r;

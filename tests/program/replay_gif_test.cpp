@@ -1,7 +1,9 @@
 #include "replay_gif.h"
 
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include "support/posix_only.h"
 
 #include <fstream>
 #include <iterator>
@@ -119,6 +121,7 @@ TEST(ReplayGif, NothingToAnimateOrNowhereToWriteItIsSaidAndLeavesNoFile) {
 
 // The animation is an output as every other: a device is written into, a
 // file replaced keeps its mode, a read-only one is refused and kept.
+#if BRINDELL_POSIX
 TEST(ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput) {
   const fs::path dir = freshFolder("brindell-gif-rules");
   const auto saved = [](const fs::path& file) {
@@ -144,6 +147,9 @@ TEST(ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   fs::remove_all(dir);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput, "modes and /dev/null")
+#endif
 
 }  // namespace
 }  // namespace brindell::testing

@@ -340,7 +340,7 @@ TEST(Replay, TheWavHoldsTheNotesAtTheirTimesAndPitches) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::string> entries(const fs::path& dir) {
+[[maybe_unused]] std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -385,6 +385,7 @@ TEST(Replay, HostileJournalsAreRefusedAtTheirLine) {
 // A shared script or journal writes only where the person running it said:
 // a shot within the folder shots go to, never out of it by a name or a link;
 // a journal's shots only with --shots.
+#if BRINDELL_POSIX
 TEST(Replay, ShotsAreWrittenOnlyWithinTheirFolder) {
   const fs::path outside = freshFolder("brindell-outside");
   std::ofstream(outside / "profile") << "mine";
@@ -417,6 +418,9 @@ TEST(Replay, ShotsAreWrittenOnlyWithinTheirFolder) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
   fs::remove_all(outside);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Replay, ShotsAreWrittenOnlyWithinTheirFolder, "links")
+#endif
 
 // Every output is checked once its last byte is written and closed: a
 // failure is one line and a failed run, and leaves no file behind.

@@ -81,6 +81,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
+#if BRINDELL_POSIX
 TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
   const fs::path dir = freshFolder();
   const std::tm t = aMoment();
@@ -96,6 +97,9 @@ TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
   EXPECT_EQ(namesIn(dir).size(), 4u) << "no scratch file is left";
   fs::remove_all(dir);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Screenshot, NamesCarryTheTimeAndNeverOverwrite, "links to nowhere")
+#endif
 
 // Windows saving in the same second, here as threads of one process: each
 // picture lands whole under a name of its own.
@@ -143,6 +147,7 @@ struct InFolder {
   std::string home = (dir / "home").string();
 };
 
+#if BRINDELL_POSIX
 TEST(Screenshot, EveryPressGivesOnePicture) {
   InFolder here;
   ScreenCapture capture(here.env());
@@ -158,6 +163,9 @@ TEST(Screenshot, EveryPressGivesOnePicture) {
   EXPECT_EQ(saved, kPresses);
   EXPECT_EQ(namesIn(here.dir / "pics/Brindell").size(), static_cast<std::size_t>(kPresses));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Screenshot, EveryPressGivesOnePicture, "the XDG pictures folder")
+#endif
 
 #if BRINDELL_POSIX
 TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne) {
@@ -185,7 +193,8 @@ TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne)
   for (const std::string& name : namesIn(here.dir)) EXPECT_FALSE(name.ends_with(".png")) << name;
 }
 #else
-BRINDELL_POSIX_ONLY(TEST, Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne, "modes, /proc and the XDG folders")
+BRINDELL_POSIX_ONLY(TEST, Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne,
+                    "modes, /proc and the XDG folders")
 #endif
 
 }  // namespace
