@@ -77,6 +77,9 @@ std::filesystem::path executablePath();
 // Whether someone may read the terminal: standard input, output or error is
 // one (the Windows NUL device is none).
 bool atTerminal();
+// A window program started from a console writes there (--help, its
+// messages), unless its output goes elsewhere already; POSIX has nothing to do.
+void useParentConsole();
 // The program and the processes it starts (SDL's message box on X11) end
 // together when it is ended from outside; Windows' box is the program's own.
 void endTogetherWithChildren();

@@ -122,6 +122,8 @@ void endWithChildren(int signal) {
 
 }  // namespace
 
+void useParentConsole() {}
+
 void endTogetherWithChildren() {
   ::setpgid(0, 0);
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, endWithChildren);

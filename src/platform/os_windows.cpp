@@ -163,6 +163,17 @@ fs::path executablePath() {
   }
 }
 
+void useParentConsole() {
+  const auto unset = [](DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE;
+  };
+  const bool out = unset(STD_OUTPUT_HANDLE), err = unset(STD_ERROR_HANDLE);
+  if ((!out && !err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (out) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
+  if (err) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
+}
+
 void endTogetherWithChildren() {}
 
 bool atTerminal() {

@@ -12,6 +12,7 @@
 #include "platform/host/common/places.h"
 #include "platform/host/common/window_place.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/os.h"
 #include "session/journal_store.h"
 #include "session/session.h"
 
@@ -69,6 +70,7 @@ std::optional<std::string> readJournalFile(const fs::path& file, std::string& wh
 }  // namespace
 
 int main(int argc, char** argv) {
+  os::useParentConsole();
   const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "brindell";
   const std::vector<std::string> args(argv + (argc > 0), argv + argc);
   if (auto answer = answerCommandLine(name, args)) {
