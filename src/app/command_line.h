@@ -4,6 +4,7 @@
 // opening a window, and anything else is refused, named.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindell {
@@ -22,5 +23,9 @@ std::optional<std::string> continueFrom(const std::vector<std::string>& args);
 
 // "usage: brindell [--help | --version]" and a line end.
 std::string usageLine(const std::string& program);
+
+// Where the program keeps its files, as --help tells it: each system's own
+// (files_help_posix.cpp, files_help_windows.cpp).
+std::string_view filesHelp();
 
 }  // namespace brindell

@@ -35,7 +35,7 @@ bool sameName(const std::string& a, const std::string& b) {
 // depends on the order the folder lists them in; `part` as given when none.
 fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
   if (part.empty() || part == "." || part == "..") return dir / part;
-  const std::string wanted = part.string();
+  const std::string wanted = os::text(part);
   auto rank = [&](const fs::directory_entry& entry) {
     std::error_code ec;
     const bool right = want == EntryKind::Folder ? entry.is_directory(ec) : entry.is_regular_file(ec);
@@ -45,7 +45,7 @@ fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
   std::error_code ec;
   std::optional<fs::directory_entry> best;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (sameName(entry.path().filename().string(), wanted) && (!best || rank(entry) < rank(*best))) best = entry;
+    if (sameName(os::text(entry.path().filename()), wanted) && (!best || rank(entry) < rank(*best))) best = entry;
   }
   return best ? best->path() : dir / part;
 }
@@ -53,7 +53,7 @@ fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
 // The PC knew no names that are empty or begin with a dot; here they would
 // be hidden files that no listing shows.
 bool plainName(std::string_view name) {
-  const std::string leaf = fs::path(name).filename().string();
+  const std::string leaf = os::text(os::path(name).filename());
   return !leaf.empty() && leaf.front() != '.';
 }
 
@@ -65,8 +65,8 @@ bool plainName(std::string_view name) {
 fs::path rootOf(const fs::path& typed, const fs::path& folder) {
   if (!typed.has_root_path()) return folder;
   if (!typed.has_root_name()) return folder.root_name() / typed.root_directory();
-  const fs::path drive = upperCase(typed.root_name().string());
-  if (!typed.has_root_directory() && drive == upperCase(folder.root_name().string())) return folder;
+  const fs::path drive = os::path(upperCase(os::text(typed.root_name())));
+  if (!typed.has_root_directory() && drive == os::path(upperCase(os::text(folder.root_name())))) return folder;
   return drive / fs::path(std::string(1, fs::path::preferred_separator));
 }
 
@@ -82,7 +82,7 @@ fs::path Machine::folderPath(const fs::path& path) {
 // system that tells case apart, each part of a name finds an existing
 // entry of any case.
 fs::path Machine::resolve(std::string_view name, EntryKind last) const {
-  const fs::path typed(name);
+  const fs::path typed = os::path(name);
   const fs::path parts = typed.relative_path();
   fs::path out = rootOf(typed, folder_);
   for (auto it = parts.begin(); it != parts.end(); ++it)

@@ -9,9 +9,19 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindell::os {
+
+// Names as the program's text: a path's bytes on POSIX, UTF-8 on Windows,
+// whose own narrow names are in a code page that cannot hold every name.
+std::string text(const std::filesystem::path& path);
+std::filesystem::path path(std::string_view text);
+// The command line's arguments as such text (Windows hands main its own
+// code page's).
+std::vector<std::string> arguments(int argc, char** argv);
 
 // A descriptor closed when it goes; -1 holds none.
 class Descriptor {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -13,6 +14,12 @@
 namespace brindell::os {
 
 namespace fs = std::filesystem;
+
+std::string text(const fs::path& path) { return path.string(); }
+
+fs::path path(std::string_view text) { return fs::path(text); }
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + std::max(argc, 0)}; }
 
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);

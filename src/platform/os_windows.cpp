@@ -1,7 +1,10 @@
+// windows.h first: the other system headers lean on it.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <cerrno>
 #include <climits>
@@ -41,6 +44,23 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 constexpr DWORD kLockOffsetHigh = 0x7fffffff;
 
 }  // namespace
+
+std::string text(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return {utf8.begin(), utf8.end()};
+}
+
+fs::path path(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return {argv, argv + std::max(argc, 0)};
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.push_back(text(fs::path(wide[i])));
+  LocalFree(wide);
+  return args;
+}
 
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::_close(fd_);

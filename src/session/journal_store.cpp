@@ -27,7 +27,7 @@ std::vector<Kept> journalsIn(const fs::path& folder) {
   std::vector<Kept> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = os::text(entry.path().filename());
     std::error_code kind;
     if (!name.starts_with("brindell-") || !name.ends_with(kSuffix) || !entry.is_regular_file(kind)) continue;
     const auto written = os::writtenAt(entry.path());
@@ -172,13 +172,13 @@ void FolderJournal::doReplace(Work& work) {
   fs::remove(scratch, ec);
   int error = 0;
   int fd = os::createNew(scratch, true, error);
-  if (fd < 0) return failed("cannot write " + scratch.string() + ": " + reason(error));
+  if (fd < 0) return failed("cannot write " + os::text(scratch) + ": " + reason(error));
   error = os::writeAll(fd, joined(work.lines));
   if (!error) error = os::syncData(fd);
   if (error) {
     closeIfOpen(fd);
     fs::remove(scratch, ec);
-    return failed("cannot write " + path_.string() + ": " + reason(error) + "; the journal there is as it was");
+    return failed("cannot write " + os::text(path_) + ": " + reason(error) + "; the journal there is as it was");
   }
   if (os::renamesOpenFiles()) {
     hold(fd);  // before it has the journal's name
@@ -192,11 +192,11 @@ void FolderJournal::doReplace(Work& work) {
   if (const int e = os::replaceFile(scratch, path_); e != 0) {
     closeIfOpen(fd);
     fs::remove(scratch, ec);
-    return failed("cannot replace " + path_.string() + ": " + reason(e));
+    return failed("cannot replace " + os::text(path_) + ": " + reason(e));
   }
   if (fd < 0) {
     fd = os::openToAppend(path_, error);
-    if (fd < 0) return failed("cannot write " + path_.string() + ": " + reason(error));
+    if (fd < 0) return failed("cannot write " + os::text(path_) + ": " + reason(error));
     hold(fd);
   }
   closeIfOpen(fd_);
@@ -220,7 +220,7 @@ void FolderJournal::doAppend(const std::vector<std::string>& lines) {
   text += joined(lines);
   int error = os::writeAll(fd_, text);
   if (!error) error = os::syncData(fd_);
-  if (error) failed("cannot write " + path_.string() + ": " + reason(error));
+  if (error) failed("cannot write " + os::text(path_) + ": " + reason(error));
 }
 
 bool FolderJournal::create() {
@@ -243,7 +243,7 @@ bool FolderJournal::create() {
     const int fd = os::createNew(path, true, error);
     if (fd < 0) {
       if (error == EEXIST) continue;
-      failed("cannot write " + path.string() + ": " + reason(error));
+      failed("cannot write " + os::text(path) + ": " + reason(error));
       return false;
     }
     fd_ = fd;
@@ -259,7 +259,7 @@ bool FolderJournal::create() {
       if (all[i].path != path && !os::lockedElsewhere(all[i].path)) fs::remove(all[i].path, ec);
     return true;
   }
-  failed("cannot name a new journal in " + folder_.string());
+  failed("cannot name a new journal in " + os::text(folder_));
   return false;
 }
 

@@ -2,7 +2,6 @@
 // on, names the picture and the rule, and writes no data file then.
 #include <gtest/gtest.h>
 
-
 #include "support/posix_only.h"
 #if BRINDELL_POSIX
 #include <sys/wait.h>

@@ -203,7 +203,26 @@ TEST_F(MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne) {
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"LOCKED.TRE", "MINE.TRE", "NEW.TRE"}));
 }
 #else
-BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne, "modes and the umask")
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne,
+                    "modes and the umask")
+#endif
+
+#if !BRINDELL_POSIX
+// On Windows: a save replaces a file of any case whole, under its own name,
+// and one with the read-only attribute is refused and kept as it is.
+TEST_F(MemoryImage, OnWindowsAFileIsReplacedWholeAndAReadOnlyOneRefused) {
+  const std::array<std::int16_t, 1> src = {5};
+  write("MINE.TRE", {1, 2, 3});
+  EXPECT_TRUE(machine->bsave("mine.tre", src, 0, 2));
+  EXPECT_EQ(read("MINE.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
+  write("LOCKED.TRE", {1, 2, 3});
+  fs::permissions(dir / "LOCKED.TRE", fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(machine->bsave("LOCKED.TRE", src, 0, 2));
+  EXPECT_EQ(errors, std::vector<int>{err::kFileAccess});
+  EXPECT_EQ(read("LOCKED.TRE"), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"LOCKED.TRE", "MINE.TRE"}));       // and no scratch file
+  fs::permissions(dir / "LOCKED.TRE", fs::perms::owner_write, fs::perm_options::add);  // so that the folder can go
+}
 #endif
 
 #if BRINDELL_POSIX
@@ -264,7 +283,8 @@ TEST_F(MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed) {
   EXPECT_EQ(read("victim"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
 }
 #else
-BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed, "owners and sticky folders")
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed,
+                    "owners and sticky folders")
 #endif
 
 // A pipe swapped in for the file between a look at the name and the open

@@ -8,6 +8,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/listing.h"
 #include "platform/machine.h"
+#include "platform/os.h"
 #include "support/posix_only.h"
 #include "support/temp_folder.h"
 
@@ -140,6 +141,20 @@ TEST_F(Folder, NamesWithFolderPartsFindTheirFilesInAnyCase) {
   std::array<std::int16_t, 2> back{};
   machine.bload((dir / "TREES" / "star.tre").string(), back, 0);
   EXPECT_EQ(back, words);
+  EXPECT_TRUE(errors.empty());
+}
+
+// Names beyond ASCII are the program's text as they are (UTF-8): saved,
+// found in another case, listed, whatever the system's own code page.
+TEST_F(Folder, NamesBeyondAsciiAreSavedFoundAndListed) {
+  const std::array<std::int16_t, 1> words = {7};
+  std::array<std::int16_t, 1> back = {0};
+  EXPECT_TRUE(machine.bsave("Tännchen-树.TRE", words, 0, 2));
+  EXPECT_TRUE(fs::is_regular_file(dir / os::path("Tännchen-树.TRE")));
+  EXPECT_TRUE(machine.bload("tännchen-树.tre", back, 0));
+  EXPECT_EQ(back[0], 7);
+  std::ofstream(dir / os::path("Fichte-松.tre")) << "x";
+  EXPECT_TRUE(machine.files("*.tre", 25));
   EXPECT_TRUE(errors.empty());
 }
 

@@ -71,8 +71,9 @@ std::optional<std::string> readJournalFile(const fs::path& file, std::string& wh
 
 int main(int argc, char** argv) {
   os::useParentConsole();
-  const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "brindell";
-  const std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  const std::vector<std::string> all = os::arguments(argc, argv);
+  const std::string name = all.empty() ? "brindell" : os::text(os::path(all[0]).filename());
+  const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
   if (auto answer = answerCommandLine(name, args)) {
     (answer->status == 0 ? std::cout : std::cerr) << answer->text;
     return answer->status;
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
                      {}};
   std::optional<fs::path> existing;
   if (const auto from = continueFrom(args)) {
-    const std::optional<fs::path> file = from->empty() ? newestJournal(journals) : std::optional<fs::path>(*from);
+    const std::optional<fs::path> file =
+        from->empty() ? newestJournal(journals) : std::optional<fs::path>(os::path(*from));
     if (file) {
       std::string why;
       std::optional<Journal> journal;
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
         setup.newTree = false;
         existing = *file;
       } else {
-        setup.note = "could not continue " + printable(file->filename().string()) + ": " + why;
+        setup.note = "could not continue " + printable(os::text(file->filename())) + ": " + why;
         std::cerr << "brindell: " << setup.note << "\n";
       }
     }
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
   if (!places.data && status == 1) {
     std::string where;
     for (std::size_t i = 0; i < places.lookedIn.size(); ++i)
-      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + places.lookedIn[i].string();
+      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + os::text(places.lookedIn[i]);
     host.failureLine("brindell: no BRINDELL.DAT in " + where);
   }
   if (status != 0) host.showFailure();

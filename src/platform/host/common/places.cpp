@@ -89,7 +89,7 @@ fs::path executableFolder() { return os::executablePath().parent_path(); }
 bool holdsDataFile(const fs::path& folder) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (upperCase(entry.path().filename().string()) == "BRINDELL.DAT" && entry.is_regular_file(ec)) return true;
+    if (upperCase(os::text(entry.path().filename())) == "BRINDELL.DAT" && entry.is_regular_file(ec)) return true;
   return false;
 }
 

@@ -68,7 +68,7 @@ std::vector<std::uint32_t> screenshotPixels(const Screen& screen, int multiple,
 
 bool writeScreenshot(const fs::path& file, const Screen& screen, int multiple) {
   const FrameSize size = screenshotSize(multiple);
-  return writeRgbPng(file.string(), size.w, size.h, screenshotPixels(screen, multiple, rgbPalette()));
+  return writeRgbPng(os::text(file), size.w, size.h, screenshotPixels(screen, multiple, rgbPalette()));
 }
 
 std::optional<std::vector<std::uint8_t>> screenshotPng(const Screen& screen, int multiple) {
@@ -135,7 +135,7 @@ std::vector<fs::path> screenshotFolders(const Environment& env) {
 
 std::string shownPath(const fs::path& file) {
   const char* home = std::getenv("HOME");
-  std::string text = file.string();
+  std::string text = os::text(file);
   if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));
   return text;
 }
