@@ -56,6 +56,8 @@ TEST(Places, TheDataFileInTheStartFolderThenBesideTheProgramThenInstalled) {
   for (const fs::path& f : {work / "brindell.dat", t.bin / "BRINDELL.DAT", t.data / "BRINDELL.DAT"}) fs::remove(f);
   EXPECT_FALSE(t.find(work).data) << "no data anywhere: the program gives its message";
   EXPECT_EQ(t.find(t.bin).lookedIn, (std::vector<fs::path>{t.bin, t.data})) << "each folder once";
+  // Windows' layout, the data file beside the program: its folder once too.
+  EXPECT_EQ(dataFolders(work, t.bin, "."), (std::vector<fs::path>{work, t.bin}));
 }
 
 #if BRINDELL_POSIX

@@ -97,6 +97,8 @@ std::vector<fs::path> dataFolders(const fs::path& cwd, const fs::path& exeFolder
   std::vector<fs::path> folders{cwd};
   if (exeFolder.empty()) return folders;
   for (fs::path folder : {exeFolder, (exeFolder / dataFromBin).lexically_normal()}) {
+    // "bin/." normalises to "bin/": the same folder as "bin".
+    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
     const bool seen = std::any_of(folders.begin(), folders.end(),
                                   [&](const fs::path& f) { return f == folder || sameFolder(f, folder); });
     if (!seen) folders.push_back(std::move(folder));
