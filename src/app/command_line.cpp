@@ -47,17 +47,9 @@ The window's own keys, which the program never sees:
   Ctrl+Y, Ctrl+Shift+Z  put it back
   F1                  all sound off and on
 
-Files:
-  ~/Pictures/Brindell      pictures and animations (the XDG pictures folder,
-                           else ~/Pictures, else home, then Brindell in it)
-  ~/Documents/Brindell     layout files, however Brindell is started (else
-                           ~/Brindell); the dialogs' C changes folder
-  ~/.local/state/brindell  each session's journal ($XDG_STATE_HOME)
-  ~/.config/brindell       the window's size and place ($XDG_CONFIG_HOME)
-  BRINDELL.DAT             the pictures: in the folder started in, beside the
-                           program, or in the copy installed with it
+)";
 
-brindell-replay turns a key script or a journal into pictures and sound.
+constexpr std::string_view kHelpEnd = R"(brindell-replay turns a key script or a journal into pictures and sound.
 See brindell(6) and brindell-replay(6).
 )";
 
@@ -80,7 +72,8 @@ std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, c
   if (listTrees(args)) return std::nullopt;
   const std::string& first = args[0];
   if (args.size() == 1 && (first == "--help" || first == "-h"))
-    return CommandLineAnswer{usageLine(program) + std::string(kHelp), 0};
+    return CommandLineAnswer{usageLine(program) + std::string(kHelp) + std::string(filesHelp()) + std::string(kHelpEnd),
+                             0};
   if (args.size() == 1 && first == "--version") return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};
   // The first argument that is none of --help, -h and --version is named;
   // those come alone.

@@ -5,6 +5,7 @@
 // anything else is refused, named.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindell {
@@ -27,5 +28,9 @@ bool listTrees(const std::vector<std::string>& args);
 
 // "usage: brindell [--continue [FILE] | --list | --help | --version]" and a line end.
 std::string usageLine(const std::string& program);
+
+// Where the program keeps its files, as --help tells it: each system's own
+// (files_help_posix.cpp, files_help_windows.cpp).
+std::string_view filesHelp();
 
 }  // namespace brindell

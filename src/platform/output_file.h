@@ -64,7 +64,8 @@ class OutputFile {
   bool flushBuffer();
 
   int fd_ = -1;
-  int folder_ = -1;  // the folder the scratch file is in, while replacing
+  int folder_ = -1;                   // the folder the scratch file is in, while replacing
+  std::filesystem::path folderPath_;  // the same, where no folder is held open (Windows)
   std::string scratch_, leaf_;
   bool replacing_ = false;
   std::vector<unsigned char> buffer_;

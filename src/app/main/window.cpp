@@ -10,6 +10,7 @@
 #include "platform/host/common/places.h"
 #include "platform/host/common/window_place.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/os.h"
 #include "session/journal_store.h"
 #include "session/session.h"
 #include "session/tree_list.h"
@@ -44,8 +45,10 @@ class WindowFront final : public SessionFront {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "brindell";
-  const std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  os::useParentConsole();
+  const std::vector<std::string> all = os::arguments(argc, argv);
+  const std::string name = all.empty() ? "brindell" : os::text(os::path(all[0]).filename());
+  const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
   if (auto answer = answerCommandLine(name, args)) {
     (answer->status == 0 ? std::cout : std::cerr) << answer->text;
     return answer->status;
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
                      {}};
   std::optional<fs::path> existing;
   if (const auto from = continueFrom(args)) {
-    const std::optional<fs::path> file = from->empty() ? newestJournal(journals) : std::optional<fs::path>(*from);
+    const std::optional<fs::path> file =
+        from->empty() ? newestJournal(journals) : std::optional<fs::path>(os::path(*from));
     if (file) {
       std::string why;
       std::optional<Journal> journal;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
         setup.newTree = false;
         existing = *file;
       } else {
-        setup.note = "could not continue " + printable(file->filename().string()) + ": " + why;
+        setup.note = "could not continue " + printable(os::text(file->filename())) + ": " + why;
         std::cerr << "brindell: " << setup.note << "\n";
       }
     }
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
   if (!places.data && status == 1) {
     std::string where;
     for (std::size_t i = 0; i < places.lookedIn.size(); ++i)
-      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + places.lookedIn[i].string();
+      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + os::text(places.lookedIn[i]);
     host.failureLine("brindell: no BRINDELL.DAT in " + where);
   }
   if (status != 0) host.showFailure();
