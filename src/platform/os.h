@@ -84,6 +84,10 @@ std::tm localTime(std::time_t t);
 unsigned long processId();
 // The running program's own file, or empty when unknown.
 std::filesystem::path executablePath();
+// A word as the system's command line takes it whole, whatever it holds: in
+// single quotes for a POSIX shell, in double quotes on Windows (where no
+// file name holds one).
+std::string commandWord(std::string_view text);
 // Whether someone may read the terminal: standard input, output or error is
 // one (the Windows NUL device is none).
 bool atTerminal();

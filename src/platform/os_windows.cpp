@@ -207,4 +207,6 @@ bool atTerminal() {
   return false;
 }
 
+std::string commandWord(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 }  // namespace brindell::os

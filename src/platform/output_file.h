@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class OutputFile {
   const std::string& reason() const { return reason_; }
 
  private:
+  static std::string scratchName(const std::string& leaf, std::mt19937& random);
   bool fail(Fault fault, int error, std::string reason = {});
   bool openAsItIs(const std::filesystem::path& path, Others others);
   bool createBeside(const std::filesystem::path& file);

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
 constexpr int kMostLinks = 40;  // as many as the kernel follows
 constexpr int kMostTries = 100;
 constexpr int kReaderWaits = 100;
@@ -56,20 +55,6 @@ bool followLinks(fs::path& path, int& error) {
   }
   return true;
 }
-
-namespace {
-
-// ".NAME.Xk3v9QaZ.saving": hidden, so no listing shows one that a kill
-// leaves, and never the same for two savers.
-std::string scratchName(const std::string& leaf, std::mt19937& random) {
-  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = "." + leaf.substr(0, 200) + ".";  // room for the rest within a name's 255 bytes
-  for (int i = 0; i < 8; ++i) name += kLetters[pick(random)];
-  return name + ".saving";
-}
-
-}  // namespace
 
 bool OutputFile::open(const fs::path& path, Others others) {
   discard();
@@ -161,13 +146,6 @@ bool OutputFile::createBeside(const fs::path& file) {
   return true;
 }
 
-bool OutputFile::write(const void* data, std::size_t size) {
-  if (fd_ < 0) return false;
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  buffer_.insert(buffer_.end(), bytes, bytes + size);
-  return buffer_.size() < kBufferBytes || flushBuffer();
-}
-
 bool OutputFile::flushBuffer() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
@@ -218,14 +196,6 @@ void OutputFile::discard() {
   leaf_.clear();
   replacing_ = false;
   buffer_.clear();
-}
-
-bool OutputFile::fail(Fault fault, int error, std::string reason) {
-  fault_ = fault;
-  error_ = error;
-  reason_ = reason.empty() ? std::strerror(error) : std::move(reason);
-  discard();
-  return false;
 }
 
 }  // namespace brindell

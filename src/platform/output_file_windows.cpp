@@ -20,17 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
 constexpr int kMostLinks = 40;
 constexpr int kMostTries = 100;
-
-std::string scratchName(const std::string& leaf, std::mt19937& random) {
-  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = "." + leaf.substr(0, 200) + ".";
-  for (int i = 0; i < 8; ++i) name += kLetters[pick(random)];
-  return name + ".saving";
-}
 
 // Names in UTF-8, whatever the code page.
 std::string utf8(const fs::path& p) {
@@ -120,13 +111,6 @@ bool OutputFile::createBeside(const fs::path& file) {
   return true;
 }
 
-bool OutputFile::write(const void* data, std::size_t size) {
-  if (fd_ < 0) return false;
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  buffer_.insert(buffer_.end(), bytes, bytes + size);
-  return buffer_.size() < kBufferBytes || flushBuffer();
-}
-
 bool OutputFile::flushBuffer() {
   const int error = os::writeAll(fd_, buffer_);
   if (error != 0) return fail(Fault::Write, error);
@@ -169,14 +153,6 @@ void OutputFile::discard() {
   folderPath_.clear();
   replacing_ = false;
   buffer_.clear();
-}
-
-bool OutputFile::fail(Fault fault, int error, std::string reason) {
-  fault_ = fault;
-  error_ = error;
-  reason_ = reason.empty() ? std::strerror(error) : std::move(reason);
-  discard();
-  return false;
 }
 
 }  // namespace brindell

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/host/common/host_clock.h"
+#include "platform/os.h"
 #include "session/journal_store.h"
 #include "session/player.h"
 #include "session/script.h"
@@ -74,13 +75,6 @@ std::optional<std::string> begun(const fs::path& journal) {
   return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " + t.substr(0, 2) + ":" + t.substr(2, 2);
 }
 
-// A path as a shell takes it whole, whatever it holds: in single quotes.
-std::string shellWord(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 }  // namespace
 
 std::string whereLeft(const fs::path& journal, const fs::path& folder, const std::function<int(Machine&)>& program,
@@ -122,7 +116,7 @@ std::string treeListText(const std::vector<KeptTree>& trees, const fs::path& fol
     text += "\n" + std::to_string(++n) + ". worked on " + when(worked);
     if (const auto from = begun(tree.path)) text += ", begun " + *from;
     if (!tree.where.empty()) text += "; " + (tree.where.starts_with("does not") ? tree.where : "left at " + tree.where);
-    text += "\n   " + program + " --continue " + shellWord(printable(tree.path.string())) + "\n";
+    text += "\n   " + program + " --continue " + os::commandWord(printable(os::text(tree.path))) + "\n";
   }
   return text;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/brindell.h"
+#include "platform/os.h"
 #include "session/tree_list.h"
 #include "support/rig.h"
 #include "support/session_rig.h"
@@ -67,8 +68,8 @@ TEST(TreeList, ListsTheTreesWorkedOnLastFirstWithWhereEachWasLeft) {
   }
   const std::string text = treeListText(trees, kept, "brindell");
   EXPECT_NE(text.find("1. worked on "), std::string::npos) << text;
-  EXPECT_NE(text.find(", begun 2026-12-02 11:00; left at the steady lights\n   brindell --continue '" + dir.string() +
-                      "/the trees it'\\''s/brindell-20261202-110000.journal'\n"),
+  EXPECT_NE(text.find(", begun 2026-12-02 11:00; left at the steady lights\n   brindell --continue " +
+                      os::commandWord(os::text(kept / "brindell-20261202-110000.journal")) + "\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("4. worked on "), std::string::npos) << text;
