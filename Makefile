@@ -11,12 +11,13 @@ FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
 WEB_SITE ?= $(WEB_BUILD)/site
 WEB_PORT ?= 8000
+WINDOWS_BUILD ?= build-windows
 # Debian's emscripten finds its own JavaScript modules there.
 EMSDK_NODE_PATH ?= /usr/share/nodejs
 
 .PHONY: all deps run-deps configure run-configure build run test test-sanitize fuzz bench install package package-check format format-check \
         lint clean \
-        web serve-web test-web
+        web serve-web test-web windows test-windows
 
 # CMake's builds run make within make; the folders they enter are noise.
 MAKEFLAGS += --no-print-directory
@@ -99,6 +100,32 @@ test-web: web
 	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs trees.test.mjs reach.test.mjs sound.test.mjs
 
+# Brindell for 64-bit Windows, cross-built with Debian's mingw-w64:
+# brindell.exe and brindell-replay.exe (static, importing only system DLLs),
+# the data file and $(WINDOWS_BUILD)/brindell-VERSION-windows-x64.zip. The
+# font and the data file come from the native build; SDL2, zlib, libpng and
+# giflib are built once from Debian's source packages into
+# $(WINDOWS_BUILD)/deps. The video writer stays out of this build.
+WINDOWS_DEPS = $(abspath $(WINDOWS_BUILD))/deps
+windows: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target image_bank brindell-replay
+	@WINDOWS_SOURCES=$(WINDOWS_DEPS)/src scripts/install-deps windows
+	@scripts/build-windows-deps $(WINDOWS_DEPS)/src $(WINDOWS_DEPS) $(JOBS)
+	@cmake -S . -B $(WINDOWS_BUILD)/cmake -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DBRINDELL_WINDOWS_DEPS=$(WINDOWS_DEPS) -DCMAKE_PREFIX_PATH=$(WINDOWS_DEPS) -DCMAKE_BUILD_TYPE=Release \
+	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBRINDELL_VIDEO=OFF --no-warn-unused-cli >/dev/null
+	@cmake --build $(WINDOWS_BUILD)/cmake -j $(JOBS) --target brindell brindell-replay windows_zip
+	@cp $(WINDOWS_BUILD)/cmake/brindell-*-windows-x64.zip $(WINDOWS_BUILD)/
+	@ls -l $(WINDOWS_BUILD)/brindell-*-windows-x64.zip
+
+# The Windows build under wine, with a prefix and a home folder of its own
+# in $(WINDOWS_BUILD): every unit test, the docs' scripts replayed byte for
+# byte against the native replay tool, and the window under Xvfb.
+test-windows: windows
+	@cmake --build $(BUILD) -j $(JOBS) --target brindell-replay
+	@cmake --build $(WINDOWS_BUILD)/cmake -j $(JOBS)
+	tests/windows/run $(WINDOWS_BUILD) $(BUILD)
+
 # The code's style, as .clang-format describes it; format-check is CI's check.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 format: deps
@@ -150,4 +177,4 @@ package-check:
 	echo "package-check: clean"
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-deps
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-deps

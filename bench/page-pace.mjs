@@ -105,7 +105,10 @@ try {
   await page.route(`${origin}/bench-show.journal`, (route) => route.fulfill({ body: showJournal(), contentType: 'text/plain' }));
   await page.goto(`${origin}/index.html${mode === 'editor' ? '' : '?tree=/bench-show.journal'}`);
   await page.waitForFunction(() => Module.page.frames > 0, null, { timeout: 60_000 });
-  await page.click('#screen');
+  // A click lets the sound start; it also ends what the status line said,
+  // so a continued tree is clicked once the line has said so.
+  const opens = mode !== 'editor' && !!(await page.$('#open-tree'));
+  if (!opens) await page.click('#screen');
   if (mode === 'editor') {
     // The title screen, then the editor for as long again as the browser
     // goes on compiling the program's code better in the background after a
@@ -124,6 +127,7 @@ try {
   } else {
     await page.waitForFunction(() => /^Continuing/.test(document.getElementById('status').textContent), null,
       { timeout: 60_000 });
+    await page.click('#screen');
     await page.waitForTimeout(2000);
     if (mode === 'showfast') for (let i = 0; i < 8; ++i) await page.keyboard.press('<');
     await page.waitForTimeout(1000);

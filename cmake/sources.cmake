@@ -26,6 +26,19 @@ file(GLOB brindell_session_sources CONFIGURE_DEPENDS ${brindell_src}/session/*.c
 file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/headless/*.cpp)
 file(GLOB brindell_sdl_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/sdl/*.cpp)
 
+# What differs between operating systems is in files of two sides, NAME_posix.cpp
+# and NAME_windows.cpp; a build takes its own system's side (the browser's is
+# POSIX's).
+if(WIN32)
+  set(brindell_other_side "_posix\\.cpp$")
+else()
+  set(brindell_other_side "_windows\\.cpp$")
+endif()
+foreach(list brindell_platform_sources brindell_program_sources brindell_host_common_sources brindell_session_sources
+             brindell_headless_sources brindell_sdl_sources)
+  list(FILTER ${list} EXCLUDE REGEX "${brindell_other_side}")
+endforeach()
+
 # The replay tool without its mains (main.cpp and web_main.cpp).
 set(brindell_replay_dir ${CMAKE_SOURCE_DIR}/tools/replay)
 set(brindell_replay_sources ${brindell_replay_dir}/replay.cpp

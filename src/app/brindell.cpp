@@ -19,18 +19,19 @@ namespace {
 struct Stage {
   std::string_view name;
   void (*run)(Program&);
+  std::string_view words;  // for a person
 };
 
 // The stages in their order; after the last one the sequence begins again.
 // The name is what the stop line of an unexpected failure says.
 constexpr std::array<Stage, 7> kStages = {{
-    {"LayoutStage", LayoutStage},
-    {"StandStage", StandStage},
-    {"TopperStage", TopperStage},
-    {"SteadyLightStage", SteadyLightStage},
-    {"FlashingLightStage", FlashingLightStage},
-    {"OrnamentStage", OrnamentStage},
-    {"ShowStage", ShowStage},
+    {"LayoutStage", LayoutStage, "the outline"},
+    {"StandStage", StandStage, "the stand"},
+    {"TopperStage", TopperStage, "the star or angel"},
+    {"SteadyLightStage", SteadyLightStage, "the steady lights"},
+    {"FlashingLightStage", FlashingLightStage, "the flashing lights"},
+    {"OrnamentStage", OrnamentStage, "the ornaments"},
+    {"ShowStage", ShowStage, "the show"},
 }};
 
 // The carols' queue-low threshold: a segment is queued as the third-last note starts.
@@ -70,10 +71,20 @@ void runBrindell(Program& p) {
   }
 }
 
-int brindellMain(Machine& machine, const std::filesystem::path& dataFolder) {
+std::string_view whereInWords(std::string_view where) {
+  for (const Stage& stage : kStages)
+    if (stage.name == where) return stage.words;
+  if (where == "TitleScreen") return "the title";
+  if (where == "ClosingScreen") return "the end";
+  return {};
+}
+
+int brindellMain(Machine& machine, const std::filesystem::path& dataFolder,
+                 const std::function<void(const Program&)>& started) {
   try {
     Program program(machine);
     program.dataFolder = dataFolder;
+    if (started) started(program);
     runBrindell(program);
   } catch (const ProgramEnd& end) { return end.status; }
   return 0;

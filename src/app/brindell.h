@@ -1,6 +1,8 @@
 #pragma once
 // Start-up, the stage sequence and the end.
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "program/program.h"
@@ -14,7 +16,13 @@ void installHandlers(Program& p);
 void runBrindell(Program& p);
 
 // Runs the whole program on a machine; returns the exit status. dataFolder:
-// see Program.
-int brindellMain(Machine& machine, const std::filesystem::path& dataFolder = {});
+// see Program. `started`, when given, is shown the program as it begins,
+// for a host that looks at where it is (a list of trees).
+int brindellMain(Machine& machine, const std::filesystem::path& dataFolder = {},
+                 const std::function<void(const Program&)>& started = {});
+
+// Where the program is, as a person would say it ("the steady lights"), by
+// Program::where; empty before the title.
+std::string_view whereInWords(std::string_view where);
 
 }  // namespace brindell

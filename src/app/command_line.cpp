@@ -15,6 +15,8 @@ click on a menu line presses its key.
 
 Options:
   --continue [FILE]   go on from the newest journal, or from FILE
+  --list              list the trees kept, worked on last first, each with
+                      where it was left and the --continue that opens it
   -h, --help          print this help and end
   --version           print the version and end
 
@@ -45,25 +47,19 @@ The window's own keys, which the program never sees:
   Ctrl+Y, Ctrl+Shift+Z  put it back
   F1                  all sound off and on
 
-Files:
-  ~/Pictures/Brindell      pictures and animations (the XDG pictures folder,
-                           else ~/Pictures, else home, then Brindell in it)
-  ~/Documents/Brindell     layout files, however Brindell is started (else
-                           ~/Brindell); the dialogs' C changes folder
-  ~/.local/state/brindell  each session's journal ($XDG_STATE_HOME)
-  ~/.config/brindell       the window's size and place ($XDG_CONFIG_HOME)
-  BRINDELL.DAT             the pictures: in the folder started in, beside the
-                           program, or in the copy installed with it
+)";
 
-brindell-replay turns a key script or a journal into pictures and sound.
+constexpr std::string_view kHelpEnd = R"(brindell-replay turns a key script or a journal into pictures and sound.
 See brindell(6) and brindell-replay(6).
 )";
 
 }  // namespace
 
 std::string usageLine(const std::string& program) {
-  return "usage: " + program + " [--continue [FILE] | --help | --version]\n";
+  return "usage: " + program + " [--continue [FILE] | --list | --help | --version]\n";
 }
+
+bool listTrees(const std::vector<std::string>& args) { return args.size() == 1 && args[0] == "--list"; }
 
 std::optional<std::string> continueFrom(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "--continue" || args.size() > 2) return std::nullopt;
@@ -73,14 +69,16 @@ std::optional<std::string> continueFrom(const std::vector<std::string>& args) {
 std::optional<CommandLineAnswer> answerCommandLine(const std::string& program, const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   if (continueFrom(args) && (args.size() == 1 || !args[1].starts_with("-"))) return std::nullopt;
+  if (listTrees(args)) return std::nullopt;
   const std::string& first = args[0];
   if (args.size() == 1 && (first == "--help" || first == "-h"))
-    return CommandLineAnswer{usageLine(program) + std::string(kHelp), 0};
+    return CommandLineAnswer{usageLine(program) + std::string(kHelp) + std::string(filesHelp()) + std::string(kHelpEnd),
+                             0};
   if (args.size() == 1 && first == "--version") return CommandLineAnswer{"brindell " + std::string(kVersion) + "\n", 0};
   // The first argument that is none of --help, -h and --version is named;
   // those come alone.
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h" || arg == "--version") continue;
+    if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "--list") continue;
     const bool option = arg.size() > 1 && arg[0] == '-';
     std::string text = program + (option ? ": unknown option '" : ": unexpected argument '");
     text.append(arg).append("'\n").append(usageLine(program));

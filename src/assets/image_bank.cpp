@@ -1,10 +1,12 @@
 #include "assets/image_bank.h"
 
+#include "platform/os.h"
+
 namespace brindell {
 
 void loadImageBank(Machine& machine, ImageBank& bank, const std::filesystem::path& folder) {
   // A payload that stops before the last picture's end is no picture bank.
-  machine.bload(folder.empty() ? std::string(kImageBankFile) : (folder / kImageBankFile).string(), bank, 0,
+  machine.bload(folder.empty() ? std::string(kImageBankFile) : os::text(folder / kImageBankFile), bank, 0,
                 Machine::Overlong::Refuse, (catalogue::kLastPictureWord + 1) * 2);
 }
 

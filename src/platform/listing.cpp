@@ -87,7 +87,7 @@ std::string fitPath(std::string_view path, std::size_t width) {
   if (width <= 3) return std::string(width, '.');
   std::string_view tail = path.substr(path.size() - (width - 3));
   // Start the tail at a folder boundary when one lies in it.
-  if (const std::size_t slash = tail.find('/'); slash != std::string_view::npos && slash + 1 < tail.size())
+  if (const std::size_t slash = tail.find_first_of("/\\"); slash != std::string_view::npos && slash + 1 < tail.size())
     tail.remove_prefix(slash);
   std::string out = "...";
   out += tail;

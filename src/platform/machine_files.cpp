@@ -1,9 +1,5 @@
 // Memory-image files: a 7-byte header (marker, segment and offset words,
 // payload length) and the payload, little-endian words.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,7 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/os.h"
 #include "platform/output_file.h"
 
 namespace brindell {
@@ -37,7 +35,7 @@ bool sameName(const std::string& a, const std::string& b) {
 // depends on the order the folder lists them in; `part` as given when none.
 fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
   if (part.empty() || part == "." || part == "..") return dir / part;
-  const std::string wanted = part.string();
+  const std::string wanted = os::text(part);
   auto rank = [&](const fs::directory_entry& entry) {
     std::error_code ec;
     const bool right = want == EntryKind::Folder ? entry.is_directory(ec) : entry.is_regular_file(ec);
@@ -47,7 +45,7 @@ fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
   std::error_code ec;
   std::optional<fs::directory_entry> best;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (sameName(entry.path().filename().string(), wanted) && (!best || rank(entry) < rank(*best))) best = entry;
+    if (sameName(os::text(entry.path().filename()), wanted) && (!best || rank(entry) < rank(*best))) best = entry;
   }
   return best ? best->path() : dir / part;
 }
@@ -55,30 +53,21 @@ fs::path withCaseOf(const fs::path& dir, const fs::path& part, EntryKind want) {
 // The PC knew no names that are empty or begin with a dot; here they would
 // be hidden files that no listing shows.
 bool plainName(std::string_view name) {
-  const std::string leaf = fs::path(name).filename().string();
+  const std::string leaf = os::text(os::path(name).filename());
   return !leaf.empty() && leaf.front() != '.';
 }
 
-struct Descriptor {
-  int fd;
-  explicit Descriptor(int f) : fd(f) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-};
-
-// As many of `size` bytes as the file has.
-std::size_t readFully(int fd, unsigned char* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
+// Where a typed name starts from: the current folder for a relative name,
+// else its root. On a system of drives a root without one ("\\trees") is
+// the current folder's drive's, and a drive without a root ("D:trees") is
+// that drive's root, or the current folder on its own drive. Drives are
+// shown in capitals, however they were typed.
+fs::path rootOf(const fs::path& typed, const fs::path& folder) {
+  if (!typed.has_root_path()) return folder;
+  if (!typed.has_root_name()) return folder.root_name() / typed.root_directory();
+  const fs::path drive = os::path(upperCase(os::text(typed.root_name())));
+  if (!typed.has_root_directory() && drive == os::path(upperCase(os::text(folder.root_name())))) return folder;
+  return drive / fs::path(std::string(1, fs::path::preferred_separator));
 }
 
 }  // namespace
@@ -93,9 +82,9 @@ fs::path Machine::folderPath(const fs::path& path) {
 // system that tells case apart, each part of a name finds an existing
 // entry of any case.
 fs::path Machine::resolve(std::string_view name, EntryKind last) const {
-  const fs::path typed(name);
+  const fs::path typed = os::path(name);
   const fs::path parts = typed.relative_path();
-  fs::path out = typed.is_absolute() ? typed.root_path() : folder_;
+  fs::path out = rootOf(typed, folder_);
   for (auto it = parts.begin(); it != parts.end(); ++it)
     out = withCaseOf(out, *it, std::next(it) == parts.end() ? last : EntryKind::Folder);
   return out;
@@ -110,13 +99,10 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
     const auto failed = [](int code) { return FileResult{FileResult::Op::Load, code, {}, {}, {}, 0}; };
     const fs::path file = resolve(name, EntryKind::File);
     // Only a regular file: a FIFO or a device would block or never end.
-    // What is checked is what was opened, so nothing swapped in after a
-    // look at the name is read; the open itself never waits for a writer.
-    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failed(err::kFileNotFound);
+    const os::Descriptor in(os::openRegularFile(file));
+    if (in.get() < 0) return failed(err::kFileNotFound);
     std::array<unsigned char, kHeaderBytes> header{};
-    if (readFully(in.fd, header.data(), header.size()) < kHeaderBytes) return failed(err::kShortFile);
+    if (os::readFully(in.get(), header.data(), header.size()) < kHeaderBytes) return failed(err::kShortFile);
     const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
     // Never write past the array.
     const std::size_t room = (dest.size() - start) * 2;
@@ -125,7 +111,7 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
     // The whole payload is read before any of it is stored, so a file that
     // ends early changes nothing.
     std::vector<unsigned char> payload(std::min(length, room));
-    if (readFully(in.fd, payload.data(), payload.size()) < payload.size()) return failed(err::kShortFile);
+    if (os::readFully(in.get(), payload.data(), payload.size()) < payload.size()) return failed(err::kShortFile);
     return FileResult{FileResult::Op::Load, 0, std::move(payload), {}, {}, 0};
   });
   if (r.error != 0) return fail(r.error);
@@ -162,7 +148,7 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
     OutputFile out;
     int error = 0;
     if (!out.open(file, OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) || !out.commit()) {
-      const bool full = out.error() == ENOSPC || out.error() == EDQUOT || out.error() == EFBIG;
+      const bool full = os::diskFull(out.error());
       error = out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess;
     }
     return FileResult{FileResult::Op::Save, error, {}, {}, {}, 0};

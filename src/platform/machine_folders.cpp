@@ -5,6 +5,7 @@
 
 #include "platform/listing.h"
 #include "platform/machine.h"
+#include "platform/os.h"
 
 namespace brindell {
 
@@ -57,14 +58,14 @@ bool Machine::files(std::string_view pattern, int rows) {
     std::vector<ListedEntry> found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-      std::string name = entry.path().filename().string();
+      std::string name = os::text(entry.path().filename());
       if (name.front() == '.' || !matchesPattern(pattern, name)) continue;
       if (found.size() == kMostListed) break;
       std::error_code kind;
       found.push_back({std::move(name), entry.is_directory(kind)});
     }
     const int error = found.empty() ? err::kFileNotFound : 0;
-    return FileResult{FileResult::Op::List, error, {}, folder_.string(), std::move(found), freeBytes().value_or(0)};
+    return FileResult{FileResult::Op::List, error, {}, os::text(folder_), std::move(found), freeBytes().value_or(0)};
   });
   if (screen_.column() != 1) screen_.print("", true);
   const auto lines =
@@ -81,10 +82,10 @@ bool Machine::chdir(std::string_view path) {
     std::error_code ec;
     if (!within(target) || !fs::is_directory(target, ec))
       return FileResult{FileResult::Op::Folder, err::kPathNotFound, {}, {}, {}, 0};
-    return FileResult{FileResult::Op::Folder, 0, {}, target.string(), {}, 0};
+    return FileResult{FileResult::Op::Folder, 0, {}, os::text(target), {}, 0};
   });
   if (r.error != 0) return fail(r.error);
-  folder_ = r.folder;
+  folder_ = os::path(r.folder);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,13 +59,15 @@ class OutputFile {
   const std::string& reason() const { return reason_; }
 
  private:
+  static std::string scratchName(const std::string& leaf, std::mt19937& random);
   bool fail(Fault fault, int error, std::string reason = {});
   bool openAsItIs(const std::filesystem::path& path, Others others);
   bool createBeside(const std::filesystem::path& file);
   bool flushBuffer();
 
   int fd_ = -1;
-  int folder_ = -1;  // the folder the scratch file is in, while replacing
+  int folder_ = -1;                   // the folder the scratch file is in, while replacing
+  std::filesystem::path folderPath_;  // the same, where no folder is held open (Windows)
   std::string scratch_, leaf_;
   bool replacing_ = false;
   std::vector<unsigned char> buffer_;

@@ -1,15 +1,15 @@
 #include "session/journal_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <utility>
+
+#include "platform/os.h"
 
 namespace brindell {
 
@@ -19,23 +19,20 @@ namespace {
 
 constexpr std::string_view kSuffix = ".journal";
 
-struct Kept {
-  fs::path path;
-  fs::file_time_type written;
-};
-
 // The journals in a folder, the tree worked on last at the end.
-std::vector<Kept> journalsIn(const fs::path& folder) {
-  std::vector<Kept> found;
+std::vector<KeptJournal> journalsIn(const fs::path& folder) {
+  std::vector<KeptJournal> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = os::text(entry.path().filename());
     std::error_code kind;
     if (!name.starts_with("brindell-") || !name.ends_with(kSuffix) || !entry.is_regular_file(kind)) continue;
-    const auto written = fs::last_write_time(entry.path(), kind);
-    found.push_back({entry.path(), kind ? fs::file_time_type::min() : written});
+    const auto written = os::writtenAt(entry.path());
+    const auto worked = fs::last_write_time(entry.path(), kind);
+    found.push_back({entry.path(), kind ? fs::file_time_type::min() : worked,
+                     written.value_or(std::numeric_limits<std::int64_t>::min())});
   }
-  std::sort(found.begin(), found.end(), [](const Kept& a, const Kept& b) {
+  std::sort(found.begin(), found.end(), [](const KeptJournal& a, const KeptJournal& b) {
     return a.written != b.written ? a.written < b.written : a.path < b.path;
   });
   return found;
@@ -45,27 +42,10 @@ std::string reason(int error) { return std::strerror(error); }
 
 // A running window holds a lock on its tree's journal, so that another
 // window's rotation passes it by.
-void hold(int fd) { static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB)); }
+void hold(int fd) { os::holdLock(fd); }
 
-bool heldElsewhere(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return held;
-}
-
-// Every byte of `text`, or the error number of the write that failed.
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
+void closeIfOpen(int& fd) {
+  if (fd >= 0) static_cast<void>(os::closeFile(std::exchange(fd, -1)));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -76,11 +56,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-fs::path journalFolder(const Environment& env) {
-  if (const char* state = env("XDG_STATE_HOME"); state && *state == '/') return fs::path(state) / "brindell";
-  const fs::path home = homeFolder(env);
-  return home.empty() ? fs::path() : home / ".local" / "state" / "brindell";
-}
+fs::path journalFolder(const Environment& env) { return programFolder(ProgramFolder::Journals, env); }
 
 std::optional<fs::path> newestJournal(const fs::path& folder) {
   const auto all = journalsIn(folder);
@@ -88,12 +64,42 @@ std::optional<fs::path> newestJournal(const fs::path& folder) {
   return all.back().path;
 }
 
+// At most this much of a file is read as a journal: far more than weeks of
+// keys, and a bound for whatever else is named.
+constexpr std::uintmax_t kLargestJournal = 256u << 20;
+
+std::optional<std::string> readJournalFile(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = fs::exists(file, ec) ? "it is not a file" : "no such journal";
+    return std::nullopt;
+  }
+  if (fs::file_size(file, ec) > kLargestJournal) {
+    why = "it is far larger than a journal";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+std::vector<KeptJournal> keptJournals(const fs::path& folder) {
+  std::vector<KeptJournal> all = journalsIn(folder);
+  std::reverse(all.begin(), all.end());
+  return all;
+}
+
 FolderJournal::FolderJournal(fs::path folder, const std::optional<fs::path>& existing)
     : folder_(std::move(folder)), path_(existing.value_or(fs::path())) {
   // What a person did is theirs alone, however the folder was found.
-  if (!folder_.empty()) static_cast<void>(::chmod(folder_.c_str(), 0700));
+  if (!folder_.empty()) os::keepPersonal(folder_);
   if (existing) {
-    held_ = ::open(existing->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    held_ = os::openRegularFile(*existing);
     if (held_ >= 0) hold(held_);
   }
   thread_ = std::thread([this] { run(); });
@@ -106,8 +112,8 @@ FolderJournal::~FolderJournal() {
   }
   changed_.notify_all();
   thread_.join();
-  if (fd_ >= 0) ::close(fd_);
-  if (held_ >= 0) ::close(held_);
+  closeIfOpen(fd_);
+  closeIfOpen(held_);
 }
 
 void FolderJournal::replace(std::vector<std::string> lines, bool newTree) {
@@ -179,9 +185,8 @@ void FolderJournal::failed(const std::string& what) {
 // in its place, so that a failure or a crash leaves one or the other whole.
 void FolderJournal::doReplace(Work& work) {
   if (work.newTree) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (held_ >= 0) ::close(std::exchange(held_, -1));
+    closeIfOpen(fd_);
+    closeIfOpen(held_);
     std::lock_guard lock(mutex_);
     path_.clear();
     broken_ = false;
@@ -192,26 +197,40 @@ void FolderJournal::doReplace(Work& work) {
   }
   fs::path scratch = path_;
   scratch += ".new";
-  ::unlink(scratch.c_str());
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return failed("cannot write " + scratch.string() + ": " + reason(errno));
-  int error = writeAll(fd, joined(work.lines));
-  if (!error && ::fdatasync(fd) != 0) error = errno;
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  int error = 0;
+  int fd = os::createNew(scratch, true, error);
+  if (fd < 0) return failed("cannot write " + os::text(scratch) + ": " + reason(error));
+  error = os::writeAll(fd, joined(work.lines));
+  if (!error) error = os::syncData(fd);
   if (error) {
-    ::close(fd);
-    ::unlink(scratch.c_str());
-    return failed("cannot write " + path_.string() + ": " + reason(error) + "; the journal there is as it was");
+    closeIfOpen(fd);
+    fs::remove(scratch, ec);
+    return failed("cannot write " + os::text(path_) + ": " + reason(error) + "; the journal there is as it was");
   }
-  hold(fd);  // before it has the journal's name
-  if (::rename(scratch.c_str(), path_.c_str()) != 0) {
-    const int e = errno;
-    ::close(fd);
-    ::unlink(scratch.c_str());
-    return failed("cannot replace " + path_.string() + ": " + reason(e));
+  if (os::renamesOpenFiles()) {
+    hold(fd);  // before it has the journal's name
+  } else {
+    // Where no open file is renamed, the journal and the scratch file are
+    // closed for the rename and the journal opened again after it.
+    closeIfOpen(fd);
+    closeIfOpen(fd_);
+    closeIfOpen(held_);
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (const int e = os::replaceFile(scratch, path_); e != 0) {
+    closeIfOpen(fd);
+    fs::remove(scratch, ec);
+    return failed("cannot replace " + os::text(path_) + ": " + reason(e));
+  }
+  if (fd < 0) {
+    fd = os::openToAppend(path_, error);
+    if (fd < 0) return failed("cannot write " + os::text(path_) + ": " + reason(error));
+    hold(fd);
+  }
+  closeIfOpen(fd_);
   fd_ = fd;
-  if (held_ >= 0) ::close(std::exchange(held_, -1));
+  closeIfOpen(held_);
   std::lock_guard lock(mutex_);
   broken_ = false;
 }
@@ -228,9 +247,9 @@ void FolderJournal::doAppend(const std::vector<std::string>& lines) {
     pending_.clear();
   }
   text += joined(lines);
-  int error = writeAll(fd_, text);
-  if (!error && ::fdatasync(fd_) != 0) error = errno;
-  if (error) failed("cannot write " + path_.string() + ": " + reason(error));
+  int error = os::writeAll(fd_, text);
+  if (!error) error = os::syncData(fd_);
+  if (error) failed("cannot write " + os::text(path_) + ": " + reason(error));
 }
 
 bool FolderJournal::create() {
@@ -240,10 +259,8 @@ bool FolderJournal::create() {
   }
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  ::chmod(folder_.c_str(), 0700);
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  os::keepPersonal(folder_);
+  const std::tm local = os::localTime(std::time(nullptr));
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &local);
   // Made exclusively, so that two windows started in one second each get
@@ -251,10 +268,11 @@ bool FolderJournal::create() {
   for (int n = 1; n < 100; ++n) {
     const fs::path path =
         folder_ / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + std::string(kSuffix));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int error = 0;
+    const int fd = os::createNew(path, true, error);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      failed("cannot write " + path.string() + ": " + reason(errno));
+      if (error == EEXIST) continue;
+      failed("cannot write " + os::text(path) + ": " + reason(error));
       return false;
     }
     fd_ = fd;
@@ -267,10 +285,10 @@ bool FolderJournal::create() {
     // one another window is working on stays too.
     auto all = journalsIn(folder_);
     for (std::size_t i = 0; i + kKept < all.size(); ++i)
-      if (all[i].path != path && !heldElsewhere(all[i].path)) fs::remove(all[i].path, ec);
+      if (all[i].path != path && !os::lockedElsewhere(all[i].path)) fs::remove(all[i].path, ec);
     return true;
   }
-  failed("cannot name a new journal in " + folder_.string());
+  failed("cannot name a new journal in " + os::text(folder_));
   return false;
 }
 

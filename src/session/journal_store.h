@@ -29,11 +29,23 @@ class JournalStore {
   virtual std::optional<std::string> takeFault() = 0;
 };
 
-// The folder journals go to: $XDG_STATE_HOME/brindell, else
-// ~/.local/state/brindell; empty when neither can be named.
+// The folder journals go to (ProgramFolder::Journals): $XDG_STATE_HOME/brindell,
+// else ~/.local/state/brindell, or %LOCALAPPDATA%\Brindell on Windows; empty
+// when none can be named.
 std::filesystem::path journalFolder(const Environment& env);
 // The journal there whose tree was worked on last, if any.
 std::optional<std::filesystem::path> newestJournal(const std::filesystem::path& folder);
+// A journal's text from a file a person named, bounded in size; nullopt and
+// `why` when it cannot be.
+std::optional<std::string> readJournalFile(const std::filesystem::path& file, std::string& why);
+
+// Every journal there, the tree worked on last first, with when it was.
+struct KeptJournal {
+  std::filesystem::path path;
+  std::filesystem::file_time_type worked;  // to be shown
+  std::int64_t written;                    // to order by, to the file system's finest step
+};
+std::vector<KeptJournal> keptJournals(const std::filesystem::path& folder);
 
 class FolderJournal final : public JournalStore {
  public:

@@ -13,9 +13,9 @@ namespace brindell {
 class JournalPlayer::GatedPull final : public AudioPull {
  public:
   explicit GatedPull(AudioPull& inner) : inner_(inner) {}
-  void follow() override {
-    if (live_) inner_.follow();
-  }
+  // Followed from the machine's start, so that a note sounding as the
+  // session goes live is known; the stream starts again there.
+  void follow() override { inner_.follow(); }
   int render(float* out, const Ask& ask) override { return live_ ? inner_.render(out, ask) : 0; }
   Place place() const override { return inner_.place(); }
   bool idle() const override { return !live_ || inner_.idle(); }

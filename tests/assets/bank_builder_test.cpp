@@ -2,8 +2,10 @@
 // on, names the picture and the rule, and writes no data file then.
 #include <gtest/gtest.h>
 
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -54,11 +56,22 @@ class Workspace {
   // Exit status of the builder; its messages in `errors`.
   int build(std::string& errors) {
     const fs::path log = dir_ / "errors.txt";
-    const std::string cmd =
-        "'" + kBuilder.string() + "' '" + art().string() + "' '" + dat().string() + "' 2> '" + log.string() + "'";
+#if BRINDELL_POSIX
+    const auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+    const std::string cmd = quoted(kBuilder) + " " + quoted(art()) + " " + quoted(dat()) + " 2> " + quoted(log);
     const int status = std::system(cmd.c_str());
     errors = readAll(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    // cmd.exe takes double quotes, and the line whole in a pair of its own;
+    // its status is the builder's exit code.
+    const auto quoted = [](const fs::path& p) { return "\"" + p.string() + "\""; };
+    const std::string cmd =
+        "\"" + quoted(kBuilder) + " " + quoted(art()) + " " + quoted(dat()) + " 2> " + quoted(log) + "\"";
+    const int status = std::system(cmd.c_str());
+    errors = readAll(log);
+    return status;
+#endif
   }
 
  private:

@@ -25,5 +25,16 @@ err=$(run "$bin" --bogus 2>&1 >/dev/null)
 status=$?
 [ "$status" -eq 2 ] || fail "--bogus: status $status, wanted 2"
 [ "$err" = "brindell: unknown option '--bogus'
-usage: brindell [--continue [FILE] | --help | --version]" ] || fail "--bogus said: $err"
+usage: brindell [--continue [FILE] | --list | --help | --version]" ] || fail "--bogus said: $err"
+# --list lists the trees kept, without a window: none at first, then a tree
+# drawn with the replay tool's help is found again where it was left.
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+out=$(XDG_STATE_HOME=$state run "$bin" --list) || fail "--list: status $?"
+[ "$out" = "No tree is kept in $state/brindell yet." ] || fail "--list with no tree said: $out"
+mkdir -p "$state/brindell"
+cp "$2/tests/fuzz/corpus/journal/quit.journal" "$state/brindell/brindell-20261224-180000.journal"
+out=$(XDG_STATE_HOME=$state run "$bin" --list) || fail "--list: status $?"
+[[ "$out" == *"1. worked on "*", begun 2026-12-24 18:00; "* ]] || fail "--list said: $out"
+[[ "$out" == *"brindell --continue '$state/brindell/brindell-20261224-180000.journal'"* ]] || fail "--list said: $out"
 echo ok

@@ -1,7 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/file_size_limit.h"
+#endif
 
 #include <algorithm>
 #include <array>
@@ -15,7 +20,6 @@
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
-#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace brindell {
@@ -24,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folder's entries, hidden ones too, sorted.
-std::vector<std::string> entries(const fs::path& dir) {
+[[maybe_unused]] std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -124,6 +128,7 @@ TEST_F(MemoryImage, NamesThatWouldBeHiddenFilesAreRefused) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
 }
 
+#if BRINDELL_POSIX
 TEST_F(MemoryImage, AFailedSaveLeavesTheOldFileByteForByte) {
   const std::vector<unsigned char> old = {0xFD, 0, 0, 0, 0, 2, 0, 42, 0};
   write("KEEP.TRE", old);
@@ -143,9 +148,13 @@ TEST_F(MemoryImage, AFailedSaveLeavesTheOldFileByteForByte) {
   EXPECT_EQ(read("KEEP.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 4, 0, 7, 0, 7, 0}));
   EXPECT_EQ(entries(dir), std::vector<std::string>{"KEEP.TRE"});
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, AFailedSaveLeavesTheOldFileByteForByte, "a limit on the size of files")
+#endif
 
 // What others left at the old fixed scratch name, .NAME.saving, in a shared
 // folder: each save makes a scratch file of its own and never opens these.
+#if BRINDELL_POSIX
 TEST_F(MemoryImage, PlantedScratchNamesAreNeverOpened) {
   const fs::path victim = dir / "victim";
   std::ofstream(victim) << "keep me";
@@ -161,7 +170,11 @@ TEST_F(MemoryImage, PlantedScratchNamesAreNeverOpened) {
   EXPECT_TRUE(fs::is_symlink(dir / ".FIR.TRE.saving"));
   EXPECT_TRUE(fs::is_fifo(dir / ".PINE.TRE.saving"));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, PlantedScratchNamesAreNeverOpened, "named pipes and links")
+#endif
 
+#if BRINDELL_POSIX
 TEST_F(MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne) {
   const std::array<std::int16_t, 1> src = {5};
   const std::vector<unsigned char> saved = {0xFD, 0, 0, 0, 0, 2, 0, 5, 0};
@@ -189,7 +202,30 @@ TEST_F(MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne) {
   EXPECT_EQ(fs::status(dir / "LOCKED.TRE").permissions(), fs::perms(0444));
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"LOCKED.TRE", "MINE.TRE", "NEW.TRE"}));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, SavingOverAFileKeepsItsPermissionsAndRefusesAReadOnlyOne,
+                    "modes and the umask")
+#endif
 
+#if !BRINDELL_POSIX
+// On Windows: a save replaces a file of any case whole, under its own name,
+// and one with the read-only attribute is refused and kept as it is.
+TEST_F(MemoryImage, OnWindowsAFileIsReplacedWholeAndAReadOnlyOneRefused) {
+  const std::array<std::int16_t, 1> src = {5};
+  write("MINE.TRE", {1, 2, 3});
+  EXPECT_TRUE(machine->bsave("mine.tre", src, 0, 2));
+  EXPECT_EQ(read("MINE.TRE"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
+  write("LOCKED.TRE", {1, 2, 3});
+  fs::permissions(dir / "LOCKED.TRE", fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(machine->bsave("LOCKED.TRE", src, 0, 2));
+  EXPECT_EQ(errors, std::vector<int>{err::kFileAccess});
+  EXPECT_EQ(read("LOCKED.TRE"), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"LOCKED.TRE", "MINE.TRE"}));       // and no scratch file
+  fs::permissions(dir / "LOCKED.TRE", fs::perms::owner_write, fs::perm_options::add);  // so that the folder can go
+}
+#endif
+
+#if BRINDELL_POSIX
 TEST_F(MemoryImage, ANameThatIsALinkIsSavedThroughToTheFileItNames) {
   fs::create_directory(dir / "real");
   write("real/FIR.TRE", {1, 2, 3});
@@ -222,9 +258,13 @@ TEST_F(MemoryImage, ANameThatIsALinkIsSavedThroughToTheFileItNames) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_fifo(dir / "PIPE.TRE"));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, ANameThatIsALinkIsSavedThroughToTheFileItNames, "links and named pipes")
+#endif
 
 // In a folder anyone may write to and only owners delete from, a link
 // planted by someone else is not followed, as the kernel would not follow it.
+#if BRINDELL_POSIX
 TEST_F(MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "making a link someone else's takes root";
   const fs::path shared = dir / "tmp";
@@ -242,10 +282,15 @@ TEST_F(MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed) {
   EXPECT_TRUE(machine->bsave("tmp/FIR.TRE", src, 0, 2));
   EXPECT_EQ(read("victim"), (std::vector<unsigned char>{0xFD, 0, 0, 0, 0, 2, 0, 5, 0}));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, ALinkPlantedBySomeoneElseInASharedFolderIsNotFollowed,
+                    "owners and sticky folders")
+#endif
 
 // A pipe swapped in for the file between a look at the name and the open
 // would hang a load that opened it: what is opened is what is checked, and
 // the open never waits. Any failed load is "not found", never a short read.
+#if BRINDELL_POSIX
 TEST_F(MemoryImage, APipeSwappedInForTheFileNeverHangsALoad) {
   write("FIR.TRE", {0xFD, 0, 0, 0, 0, 2, 0, 9, 0});
   const fs::path pipes = testing::freshFolder("brindell-pipes");
@@ -283,6 +328,9 @@ TEST_F(MemoryImage, APipeSwappedInForTheFileNeverHangsALoad) {
   EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int code) { return code == err::kFileNotFound; }))
       << seen.size() << " failed loads, the first with error " << (seen.empty() ? 0 : seen.front());
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, MemoryImage, APipeSwappedInForTheFileNeverHangsALoad, "named pipes")
+#endif
 
 TEST_F(MemoryImage, ASaveOverAFolderOrIntoAFolderThatCannotBeWrittenFailsAndLeavesNoScratchFile) {
   std::array<std::int16_t, 2> src = {7, 7};

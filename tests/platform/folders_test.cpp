@@ -8,6 +8,8 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/listing.h"
 #include "platform/machine.h"
+#include "platform/os.h"
+#include "support/posix_only.h"
 #include "support/temp_folder.h"
 
 namespace brindell {
@@ -40,7 +42,8 @@ TEST_F(Folder, ChangesRelativeAbsoluteAndUpWithoutMovingTheProcess) {
     fs::path now;
   } steps[] = {
       {"Trees", dir / "Trees"}, {"big/", dir / "Trees" / "Big"},  // any case, a closing slash
-      {"..", dir / "Trees"},    {"../Trees/./Big/../..", dir},   {(dir / "Trees").string(), dir / "Trees"}, {"/", "/"},
+      {"..", dir / "Trees"},    {"../Trees/./Big/../..", dir},   {(dir / "Trees").string(), dir / "Trees"},
+      {"/", dir.root_path()},
   };
   for (const auto& s : steps) {
     EXPECT_TRUE(machine.chdir(s.path)) << s.path;
@@ -140,6 +143,52 @@ TEST_F(Folder, NamesWithFolderPartsFindTheirFilesInAnyCase) {
   EXPECT_EQ(back, words);
   EXPECT_TRUE(errors.empty());
 }
+
+// Names beyond ASCII are the program's text as they are (UTF-8): saved,
+// found in another case, listed, whatever the system's own code page.
+TEST_F(Folder, NamesBeyondAsciiAreSavedFoundAndListed) {
+  const std::array<std::int16_t, 1> words = {7};
+  std::array<std::int16_t, 1> back = {0};
+  EXPECT_TRUE(machine.bsave("Tännchen-树.TRE", words, 0, 2));
+  EXPECT_TRUE(fs::is_regular_file(dir / os::path("Tännchen-树.TRE")));
+  EXPECT_TRUE(machine.bload("tännchen-树.tre", back, 0));
+  EXPECT_EQ(back[0], 7);
+  std::ofstream(dir / os::path("Fichte-松.tre")) << "x";
+  EXPECT_TRUE(machine.files("*.tre", 25));
+  EXPECT_TRUE(errors.empty());
+}
+
+#if !BRINDELL_POSIX
+// On a system of drives: the folder line names the drive, its root shows as
+// "C:\\", a root typed without a drive is the current drive's, and "\\" and
+// "/" both part a name.
+TEST_F(Folder, DriveLettersAndEitherSlash) {
+  fs::create_directories(dir / "Trees" / "Big");
+  const std::string drive = dir.root_name().string();               // "C:"
+  const std::string inside = dir.relative_path().generic_string();  // "users/.../Folder-..."
+  struct Step {
+    std::string path;
+    fs::path now;
+  } steps[] = {
+      {"\\", dir.root_path()},
+      {"/", dir.root_path()},
+      {drive + "/" + inside + "/trees", dir / "Trees"},
+      {"big\\", dir / "Trees" / "Big"},
+      {"\\" + inside, dir},
+      {drive + "trees", dir / "Trees"},  // a drive without a root: its current folder
+      {std::string(1, static_cast<char>(std::tolower(drive[0]))) + ":\\" + inside, dir},
+  };
+  for (const auto& s : steps) {
+    EXPECT_TRUE(machine.chdir(s.path)) << s.path;
+    EXPECT_EQ(machine.folder(), s.now) << s.path;
+  }
+  EXPECT_TRUE(machine.chdir("\\"));
+  machine.locate(1, 1);
+  machine.files("*.none", 25);
+  EXPECT_EQ(text(1, 1, 4), drive + "\\ ");
+  EXPECT_TRUE(errors.size() == 1 && errors[0] == err::kFileNotFound);
+}
+#endif
 
 }  // namespace
 }  // namespace brindell

@@ -81,6 +81,9 @@ TEST(Listing, PathsLongerThanTheRowShowTheirLastPart) {
   EXPECT_EQ(fitted, ".../" + std::string(60, 'd') + "/trees/big");
   EXPECT_EQ(fitPath("/" + std::string(100, 'n'), 80), "..." + std::string(77, 'n'));
   EXPECT_EQ(fitPath("/short", 80), "/short");
+  // A Windows folder is cut at its backslashes alike.
+  EXPECT_EQ(fitPath("C:\\Users\\someone\\" + std::string(60, 'd') + "\\trees\\big", 80),
+            "...\\" + std::string(60, 'd') + "\\trees\\big");
 }
 
 TEST(Listing, PatternsMatchWhateverTheCase) {

@@ -1,9 +1,13 @@
 #include "platform/output_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +62,7 @@ TEST_F(Output, AFileIsReplacedWholeAndCanBeGoneBackOver) {
   EXPECT_EQ(count(), 1u);
 }
 
+#if BRINDELL_POSIX
 TEST_F(Output, WhatIsNotAFileIsWrittenIntoAsItIsOrRefused) {
   const fs::path pipe = dir / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
@@ -99,6 +104,9 @@ TEST_F(Output, WhatIsNotAFileIsWrittenIntoAsItIsOrRefused) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_EQ(count(), 2u);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST_F, Output, WhatIsNotAFileIsWrittenIntoAsItIsOrRefused, "named pipes and /dev/full")
+#endif
 
 }  // namespace
 }  // namespace brindell

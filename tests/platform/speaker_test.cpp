@@ -155,8 +155,7 @@ TEST(Speaker, ANoteOutOfSilenceIsTheSameSamplesWhereverItFalls) {
     replay(speaker, static_cast<std::size_t>(sampleAtTick(atTick)));
     speaker.push({30, 440, true});
     speaker.advanceTo(atTick);
-    const std::vector<float> after = replay(speaker, 3'600, sampleAtTick(atTick));  // the note's first 3,600 of 3,707
-    return after;
+    return replay(speaker, 3'600, sampleAtTick(atTick));  // the note's first 3,600 of 3,707
   };
   const std::vector<float> first = note(60'000, false);
   EXPECT_EQ(note(60'000, true), first);

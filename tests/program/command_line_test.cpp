@@ -15,11 +15,16 @@ TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswer) {
   EXPECT_EQ(continueFrom({"--continue"}), "");
   EXPECT_FALSE(answerCommandLine("brindell", {"--continue", "old.journal"}));
   EXPECT_EQ(continueFrom({"--continue", "old.journal"}), "old.journal");
+  // --list lists the trees instead, alone.
+  EXPECT_FALSE(answerCommandLine("brindell", {"--list"}));
+  EXPECT_TRUE(listTrees({"--list"}));
+  EXPECT_FALSE(listTrees({"--continue"}));
+  EXPECT_FALSE(listTrees({}));
 
   const auto help = answerCommandLine("brindell", {"--help"});
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 0);
-  EXPECT_TRUE(help->text.starts_with("usage: brindell [--continue [FILE] | --help | --version]\n"));
+  EXPECT_TRUE(help->text.starts_with("usage: brindell [--continue [FILE] | --list | --help | --version]\n"));
   const auto h = answerCommandLine("brindell", {"-h"});
   ASSERT_TRUE(h);
   EXPECT_EQ(h->status, 0);
@@ -32,7 +37,7 @@ TEST(CommandLine, NoArgumentsRunTheProgramHelpAndVersionAnswer) {
 }
 
 TEST(CommandLine, ARefusedArgumentIsNamedBeforeTheUsageLine) {
-  const std::string usage = "usage: brindell [--continue [FILE] | --help | --version]\n";
+  const std::string usage = "usage: brindell [--continue [FILE] | --list | --help | --version]\n";
   const struct {
     std::vector<std::string> args;
     std::string said;
@@ -48,6 +53,8 @@ TEST(CommandLine, ARefusedArgumentIsNamedBeforeTheUsageLine) {
       {{"--help", "--version"}, "brindell: one option at a time\n"},
       {{"--continue", "--help"}, "brindell: unknown option '--continue'\n"},
       {{"--continue", "a", "b"}, "brindell: unknown option '--continue'\n"},
+      {{"--list", "tree.journal"}, "brindell: unexpected argument 'tree.journal'\n"},
+      {{"--list", "--help"}, "brindell: one option at a time\n"},
   };
   for (const auto& c : cases) {
     const auto refused = answerCommandLine("brindell", c.args);

@@ -354,7 +354,7 @@ TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
   EXPECT_TRUE(fs::exists(first));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
   EXPECT_EQ(newestJournal(folder), second);
-  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  if (BRINDELL_POSIX) { EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all); }
   // A window at work keeps its tree while twenty others come and go.
   {
     FolderJournal working(folder, std::nullopt);
@@ -381,6 +381,7 @@ TEST(Journal, ATreeIsOneJournalAndTheTreesKeptAreTheNewestTwenty) {
 // A full disk: a rewrite that cannot be written whole leaves the journal as
 // it was, an append cut short leaves one that reads to its last whole line,
 // and the fault is told once.
+#if BRINDELL_POSIX
 TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
   const fs::path folder = freshFolder() / "state";
   std::vector<std::string> lines = JournalLines::of(freshJournal(43200));
@@ -418,6 +419,9 @@ TEST(Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads) {
   EXPECT_GE(journal->events.size(), 41u);
   fs::remove_all(folder.parent_path());
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Journal, AFullDiskIsToldOnceAndLeavesAJournalThatReads, "a limit on the size of files")
+#endif
 
 // A window that saves what it shows, at every frame for a while.
 class ShootingHost final : public HostRelay {

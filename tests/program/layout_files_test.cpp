@@ -10,8 +10,11 @@
 #include "layout/layout_files.h"
 #include "layout/layout_stage.h"
 #include "platform/listing.h"
-#include "support/file_size_limit.h"
+#include "support/posix_only.h"
 #include "support/rig.h"
+#if BRINDELL_POSIX
+#include "support/file_size_limit.h"
+#endif
 
 namespace brindell::testing {
 namespace {
@@ -270,6 +273,7 @@ TEST(LayoutFiles, ASaveThatCannotBeWrittenReportsItAndChangesNothing) {
   EXPECT_EQ(r.entries(), 1u);  // no scratch file left
   EXPECT_EQ(r.state().errorExpected, 0);
 
+#if BRINDELL_POSIX
   Files old;  // an old file, and a save whose writing fails as on a full disk
   const auto before = layoutFile(4, {1, 0, 2, 0});
   old.write("FIR.TRE", before);
@@ -281,6 +285,7 @@ TEST(LayoutFiles, ASaveThatCannotBeWrittenReportsItAndChangesNothing) {
   EXPECT_EQ(old.text(12, 1, 25), "< Unable to create file >");
   EXPECT_EQ(old.read("FIR.TRE"), before);
   EXPECT_EQ(old.entries(), 1u);
+#endif
 }
 
 TEST(LayoutFiles, OtherKeysRedrawTheDialogSilentlyAndF1WorksWhileTyping) {

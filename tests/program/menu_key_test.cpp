@@ -104,5 +104,27 @@ TEST(MenuKeyAt, ReadsTheStagesOwnMenus) {
   }
 }
 
+// The keypad's diagram marks the screens that take the keypad's keys: the
+// outline editor and every placing run, and no menu or dialog.
+TEST(KeypadShown, OnlyWhereAStageTakesTheKeypad) {
+  struct Case {
+    void (*stage)(Program&);
+    const char* keys;
+    bool keypad;
+  } cases[] = {
+      {LayoutStage, "", true},          {LayoutStage, "1212f", false},  // the outline editor; its foliage menu
+      {LayoutStage, "s", false},        {StandStage, "", false},        // the save dialog; the stand menu
+      {SteadyLightStage, "", false},    {SteadyLightStage, "i", true},  // the colour menu; a placing run
+      {FlashingLightStage, "y", true},  {OrnamentStage, "3", true},     //
+      {SteadyLightStage, "ipf", false},                                 // back at the colour menu
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.type(c.keys);
+    EXPECT_FALSE(r.run(c.stage)) << c.keys;
+    EXPECT_EQ(keypadShown(r.machine.screen()), c.keypad) << c.keys << " in \"" << r.text(9, 1, 29) << "\"";
+  }
+}
+
 }  // namespace
 }  // namespace brindell::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/posix_only.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -191,16 +193,19 @@ TEST(ProgramFrame, BadDataFilesGetTheMissingFileMessage) {
     EXPECT_EQ(run.go(), 1) << "a folder of that name";
     EXPECT_EQ(run.host.terminalText(), kMissingData);
   }
+#if BRINDELL_POSIX
   {
     WholeRun run(false);
     ASSERT_EQ(::mkfifo((run.dir / "BRINDELL.DAT").c_str(), 0600), 0);
     EXPECT_EQ(run.go(), 1) << "a FIFO would block for ever";
     EXPECT_EQ(run.host.terminalText(), kMissingData);
   }
+#endif
 }
 
 // Of names that differ only in case, a regular file comes before a folder
 // and the exact name before the others, whatever order the folder lists.
+#if BRINDELL_POSIX
 TEST(ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt) {
   for (const char* folder : {"brindell.dat", "BRINDELL.DAT", "Brindell.Dat"}) {
     WholeRun run(false);
@@ -217,6 +222,10 @@ TEST(ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt) {
   run.host.pressAt(20 * kSecond, "x");
   EXPECT_EQ(run.go(), 0);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ProgramFrame, TheDataFileIsFoundWhateverItsCaseAndNeverAFolderBeforeIt,
+                    "a file system that tells case apart")
+#endif
 
 TEST(ErrorTrap, AnUnexpectedFailureReportsItsNumberAndWaitsForAKey) {
   Rig r;

@@ -1,7 +1,9 @@
 #include "replay_gif.h"
 
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include "support/posix_only.h"
 
 #include <fstream>
 #include <iterator>
@@ -37,7 +39,7 @@ std::vector<std::uint8_t> shotAfter(std::int64_t after) {
   EXPECT_EQ(run.go(kShortShow), 0);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, run.options.shot->c_str())) return {};
+  if (!png_image_begin_read_from_file(&image, run.options.shot->string().c_str())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
@@ -119,6 +121,7 @@ TEST(ReplayGif, NothingToAnimateOrNowhereToWriteItIsSaidAndLeavesNoFile) {
 
 // The animation is an output as every other: a device is written into, a
 // file replaced keeps its mode, a read-only one is refused and kept.
+#if BRINDELL_POSIX
 TEST(ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput) {
   const fs::path dir = freshFolder("brindell-gif-rules");
   const auto saved = [](const fs::path& file) {
@@ -144,6 +147,9 @@ TEST(ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   fs::remove_all(dir);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ReplayGif, TheAnimationKeepsTheRulesOfEveryOutput, "modes and /dev/null")
+#endif
 
 }  // namespace
 }  // namespace brindell::testing

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/resource.h>
+
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -13,7 +16,9 @@
 #include "platform/palette.h"
 #include "replay.h"
 #include "session/script.h"
+#if BRINDELL_POSIX
 #include "support/file_size_limit.h"
+#endif
 #include "support/replay_run.h"
 #include "support/rig.h"
 #include "support/shot_reader.h"
@@ -330,12 +335,12 @@ TEST(Replay, TheWavHoldsTheNotesAtTheirTimesAndPitches) {
   EXPECT_EQ(tones, 2);
 }
 
-std::string contents(const fs::path& file) {
+[[maybe_unused]] std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::string> entries(const fs::path& dir) {
+[[maybe_unused]] std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -380,6 +385,7 @@ TEST(Replay, HostileJournalsAreRefusedAtTheirLine) {
 // A shared script or journal writes only where the person running it said:
 // a shot within the folder shots go to, never out of it by a name or a link;
 // a journal's shots only with --shots.
+#if BRINDELL_POSIX
 TEST(Replay, ShotsAreWrittenOnlyWithinTheirFolder) {
   const fs::path outside = freshFolder("brindell-outside");
   std::ofstream(outside / "profile") << "mine";
@@ -412,10 +418,14 @@ TEST(Replay, ShotsAreWrittenOnlyWithinTheirFolder) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
   fs::remove_all(outside);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Replay, ShotsAreWrittenOnlyWithinTheirFolder, "links")
+#endif
 
 // Every output is checked once its last byte is written and closed: a
 // failure is one line and a failed run, and leaves no file behind.
 TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
+#if BRINDELL_POSIX
   {
     ReplayRun run;
     run.options.trace = "/dev/full";
@@ -429,6 +439,7 @@ TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
     EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write /dev/full\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
   }
+#endif
   {
     ReplayRun run;
     run.options.trace = run.dir / "no" / "trace.txt";
@@ -436,6 +447,7 @@ TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
     EXPECT_EQ(run.errors.str(),
               "brindell-replay: cannot write " + run.options.trace->string() + ": No such file or directory\n");
   }
+#if BRINDELL_POSIX
   {
     // The disk fills two seconds into the sound: no file at all, not a short one.
     ReplayRun run;
@@ -448,10 +460,12 @@ TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
     EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write " + run.options.wav->string() + ": File too large\n");
     EXPECT_EQ(entries(run.dir), std::vector<std::string>{"BRINDELL.DAT"});
   }
+#endif
 }
 
 // A path that is not a regular file is written into as it is; a file is
 // replaced whole and keeps its permission bits.
+#if BRINDELL_POSIX
 TEST(Replay, AShotIntoAPipeGoesThroughItAndAShotOverAFileReplacesIt) {
   ReplayRun run;
   run.options.afterMicros = 0;
@@ -472,8 +486,11 @@ TEST(Replay, AShotIntoAPipeGoesThroughItAndAShotOverAFileReplacesIt) {
   EXPECT_EQ(fs::status(old).permissions(), fs::perms(0600));
   EXPECT_EQ(entries(run.dir), (std::vector<std::string>{"BRINDELL.DAT", "old.png", "pipe.png", "trace.txt"}));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Replay, AShotIntoAPipeGoesThroughItAndAShotOverAFileReplacesIt, "named pipes and modes")
+#endif
 
-std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+[[maybe_unused]] std::uint32_t u32At(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
   for (std::size_t i = 0; i < 4; ++i)
     v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
@@ -492,6 +509,9 @@ TEST(Replay, TheWavIsStreamedAndARunTooLongForItIsRefused) {
               "brindell-replay: --wav: the run may last 24:00:06, longer than the 12:25:39 a WAV file can hold\n");
     EXPECT_FALSE(fs::exists(*day.options.wav));
   }
+#if !BRINDELL_POSIX
+  GTEST_SKIP() << "POSIX only: the peak memory is getrusage's";
+#else
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "memory is not measured under the address sanitizer";
 #endif
@@ -513,6 +533,7 @@ TEST(Replay, TheWavIsStreamedAndARunTooLongForItIsRefused) {
   std::ifstream(*run.options.wav, std::ios::binary).read(head.data(), 44);
   EXPECT_EQ(u32At(head, 4), size - 8);
   EXPECT_EQ(u32At(head, 40), size - 44);
+#endif
 }
 
 }  // namespace

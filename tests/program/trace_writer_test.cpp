@@ -27,6 +27,7 @@ TEST(TraceWriter, LinesGoOutInTimeOrderTheStringsOfAMomentFirst) {
   ASSERT_TRUE(trace.finish("3125 end 0"));
   std::ifstream in(dir / "trace.txt");
   const std::string text{std::istreambuf_iterator<char>(in), {}};
+  in.close();  // an open file holds its folder on Windows
   EXPECT_EQ(text,
             "1000 play \"mbt120c\\\"\"\n"
             "1000 tone 262 250.0\n"

@@ -1,6 +1,8 @@
 #pragma once
 // A limit on the size of the files this process writes, for the tests of a
 // full disk: it holds for root too, where permissions do not.
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -28,3 +30,4 @@ class FileSizeLimit {
 };
 
 }  // namespace brindell::testing
+#endif

@@ -38,8 +38,8 @@ export let browser;
 export let base;
 
 export async function setUp() {
-  for (const [file, what] of [[path.join(site, 'brindell.js'), 'the site (make web)'],
-    [path.join(site, 'brindell-replay.js'), 'the site (make web)'], [replayTool, 'the native replay tool']]) {
+  for (const [file, what] of [[path.join(site, 'index.html'), 'the site (make web)'],
+    [path.join(site, 'replay.html'), 'the site (make web)'], [replayTool, 'the native replay tool']]) {
     if (!existsSync(file)) throw new Error(`missing ${file}: build ${what} first`);
   }
   const executablePath = findChromium();
@@ -217,13 +217,17 @@ export async function layout(page) {
     const root = document.documentElement;
     const canvas = document.getElementById('screen');
     const picture = canvas.getBoundingClientRect();
+    // The keys seen: a key out of use keeps its room but is not shown.
     const boxes = [...document.querySelectorAll('.keys button, #bar button:not([hidden])')]
-      .filter((b) => b.offsetParent).map((b) => ({ key: !!b.closest('.keys'), box: b.getBoundingClientRect() }));
+      .filter((b) => b.checkVisibility({ visibilityProperty: true }))
+      .map((b) => ({ key: !!b.closest('.keys'), box: b.getBoundingClientRect() }));
     const keys = boxes.filter((b) => b.key).map((b) => b.box);
     const apart = (k) => k.right <= picture.left || k.left >= picture.right || k.bottom <= picture.top || k.top >= picture.bottom;
     return {
       scrolls: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight,
       keys: keys.length,
+      compass: document.querySelector('.compass').checkVisibility({ visibilityProperty: true }),
+      choices: [...document.querySelectorAll('#choices button')].filter((b) => b.checkVisibility()).map((b) => b.textContent),
       smallest: Math.round(Math.min(...keys.map((k) => Math.min(k.width, k.height)))),
       outside: boxes.filter(({ box: k }) => k.left < 0 || k.top < 0 || k.right > innerWidth || k.bottom > innerHeight).length,
       onPicture: keys.filter((k) => !apart(k)).length,

@@ -9,7 +9,7 @@ import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { serve } from '../../tools/web/serve.mjs';
+import { kept as isKept, serve } from '../../tools/web/serve.mjs';
 
 const bigScript = 'console.log("Brindell");\n'.repeat(200);
 let work;
@@ -28,6 +28,7 @@ before(async () => {
   symlinkSync('index.html', path.join(site, 'same.html'));
   execFileSync('mkfifo', [path.join(site, 'pipe.txt')]);
   writeFileSync(path.join(site, 'big.js'), bigScript);
+  writeFileSync(path.join(site, 'big.0123456789abcdef.js'), bigScript);
   writeFileSync(path.join(site, 'big.js.gz'), gzipSync(bigScript));
   writeFileSync(path.join(site, 'leak.js'), bigScript);
   writeFileSync(path.join(work, 'leak.js.gz'), gzipSync('outside'));
@@ -149,4 +150,22 @@ test('a file the browser already has is answered 304 with no body, by its tag or
     assert.equal(answer.body === '', cached, headers);
     assert.equal(answer.headers['cache-control'], 'no-cache', headers);
   }
+});
+
+test('a file named by its contents\' hash may be kept for good, any other is asked for again', async () => {
+  const forGood = 'public, max-age=31536000, immutable';
+  const cases = [
+    // [target, Cache-Control]
+    ['/big.0123456789abcdef.js', forGood], ['/big.js', 'no-cache'], ['/', 'no-cache'], ['/index.html', 'no-cache'],
+  ];
+  for (const [target, control] of cases) {
+    const answer = await get(target);
+    assert.deepEqual([answer.status, answer.headers['cache-control']], [200, control], target);
+  }
+  // A name that only looks like one, and one that is not there, are not.
+  for (const [name, kept] of [['a.0123456789abcdef.wasm', true], ['a.0123456789ABCDEF.js', false],
+    ['a.0123456789abcde.js', false], ['0123456789abcdef.js', false], ['a.0123456789abcdef', false]]) {
+    assert.equal(isKept(name), kept, name);
+  }
+  assert.equal((await get('/gone.0123456789abcdef.js')).status, 404);
 });

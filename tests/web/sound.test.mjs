@@ -106,7 +106,8 @@ test('the worklet, started inside the first key, plays the replay\'s own samples
   }
   const calls = await page.evaluate(() => window.audioCalls);
   assert.equal(calls.scriptProcessors, 0);
-  assert.deepEqual(calls.modules, ['brindell-audio.js']);
+  assert.equal(calls.modules.length, 1);
+  assert.match(calls.modules[0], /^brindell-audio\.[0-9a-f]{16}\.js$/);
   // The first resume that found the context held back was the key's own.
   const first = calls.resumes.find((r) => r.state !== 'running');
   assert.deepEqual(first, { event: 'keydown', state: 'suspended' });

@@ -401,7 +401,7 @@ test('Save animation downloads the next ten seconds as a GIF of the screen', asy
 
 test('on a phone, taps alone draw, fill and decorate a tree and reach the show, as the window does', async () => {
   // Each step: the keypad's compass (pad), a menu line (tap: row, column)
-  // or the board (board: code), and the keys a window gets for it.
+  // or the menu's button (choice), and the keys a window gets for it.
   const steps = [
     { ...titleDone, shot: 'p-start' },
     { pad: '1'.repeat(30) + '2'.repeat(20) + '3'.repeat(6), shot: 'p-outline', wait: 300 },
@@ -414,7 +414,7 @@ test('on a phone, taps alone draw, fill and decorate a tree and reach the show, 
     { tap: [14, 12], keys: 'f', shot: 'p-lights', wait: 500 },
     { tap: [9, 18], keys: 'b', shot: 'p-run', wait: 500 },  // "light" of "(A/B) Dark/light cyan"
     { pad: '8888', shot: 'p-moved', wait: 500 },
-    { board: 'KeyP', keys: 'p', shot: 'p-placed', wait: 500 },
+    { choice: 'P Place light', keys: 'p', shot: 'p-placed', wait: 500 },  // the menu's own button
     { tap: [19, 6], keys: 'f', shot: 'p-colours', wait: 500 },
     { tap: [15, 6], keys: 'f', shot: 'p-flashing', wait: 500 },
     { tap: [15, 6], keys: 'f', shot: 'p-ornaments', wait: 500 },
@@ -428,7 +428,8 @@ test('on a phone, taps alone draw, fill and decorate a tree and reach the show, 
   const { page, problems } = await openPage(context);
   // While the title plays: the keys are shown, and the page fits upright and
   // on its side.
-  const fits = { scrolls: false, keys: 49, outside: 0, onPicture: 0, shape: 1, sharp: true };
+  // The title takes no keypad: the board and Esc, Backspace, F1, Enter and Type….
+  const fits = { scrolls: false, keys: 41, outside: 0, onPicture: 0, shape: 1, sharp: true, compass: false, choices: [] };
   await page.waitForFunction(() => !document.getElementById('board').hidden);
   const upright = await layout(page);
   assert.deepEqual({ ...upright, smallest: undefined, width: undefined }, { ...fits, smallest: undefined, width: undefined });
@@ -453,7 +454,7 @@ test('on a phone, taps alone draw, fill and decorate a tree and reach the show, 
   for (const step of steps.slice(1)) {
     for (const n of step.pad ?? '') await page.tap(`#pad [data-code="Numpad${n}"]`);
     if (step.tap) await tapCell(page, ...step.tap);
-    if (step.board) await page.tap(`#board [data-code="${step.board}"]`);
+    if (step.choice) await page.locator('#choices button', { hasText: new RegExp(`^${step.choice}$`) }).tap();
     await waitForScreen(page, step.shot);
   }
 
@@ -503,6 +504,34 @@ test('keys that come in a burst are kept as the window keeps them', async () => 
   await context.close();
 });
 
+// A launcher may cut a maskable icon to any shape holding the circle of 40%
+// of its size round its middle: all of the tree lies inside that circle, on
+// one opaque colour out to the edges.
+test('the app\'s maskable icons keep the tree inside the safe circle, on an opaque square', () => {
+  const manifest = JSON.parse(readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  const icons = manifest.icons.filter((i) => i.purpose === 'maskable');
+  assert.deepEqual(icons.map((i) => i.sizes), ['192x192', '512x512']);
+  for (const icon of icons) {
+    const { width, height, pixels, opaque } = rgbPixels(readFileSync(path.join(site, icon.src)));
+    assert.deepEqual([`${width}x${height}`, opaque], [icon.sizes, true], icon.src);
+    let outside = 0;
+    let farthest = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = (y * width + x) * 3;
+        if (pixels[at] === pixels[0] && pixels[at + 1] === pixels[1] && pixels[at + 2] === pixels[2]) continue;
+        // The pixel's corner farthest from the middle.
+        const r = Math.hypot(Math.max(Math.abs(x - width / 2), Math.abs(x + 1 - width / 2)),
+          Math.max(Math.abs(y - height / 2), Math.abs(y + 1 - height / 2)));
+        farthest = Math.max(farthest, r);
+        if (r > 0.4 * width) outside += 1;
+      }
+    }
+    assert.equal(outside, 0, `${icon.src}: tree pixels outside the safe circle`);
+    assert.ok(farthest > 0.3 * width, `${icon.src}: the tree fills the circle (${farthest})`);
+  }
+});
+
 test('the page started again with no server runs from its own copy, and saves and loads a layout', async () => {
   const steps = [
     { ...titleDone, shot: 'o-start' },
@@ -515,6 +544,12 @@ test('the page started again with no server runs from its own copy, and saves an
   ];
   nativeReplay('offline', scriptOf(steps), ['--after', '0']);
   const own = await serve(site);
+  // What the server sent whole, by path: the first visit downloads each file
+  // once, the page and the service worker's copy together.
+  const sent = new Map();
+  own.on('request', (req, res) => res.on('finish', () => {
+    if (res.statusCode === 200) sent.set(req.url, (sent.get(req.url) || 0) + 1);
+  }));
   const context = await browser.newContext({ viewport: DESKTOP });
   const page = await context.newPage();
   const problems = [];
@@ -522,6 +557,11 @@ test('the page started again with no server runs from its own copy, and saves an
   await page.goto(`http://127.0.0.1:${own.address().port}/index.html`);
   await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30_000 });
   await waitForScreen(page, 'o-start');
+  const kept = await page.evaluate(async () => (await caches.keys()).length
+    && (await (await caches.open((await caches.keys())[0])).keys()).map((r) => new URL(r.url).pathname));
+  assert.ok(kept.some((p) => /^\/brindell\.[0-9a-f]{16}\.wasm$/.test(p)), JSON.stringify(kept));
+  for (const file of kept) assert.equal(sent.get(file), 1, `${file} was sent ${sent.get(file)} times`);
+  assert.deepEqual([...sent].filter(([, n]) => n > 1), []);
   own.close();
   own.closeAllConnections();
 

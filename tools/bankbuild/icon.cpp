@@ -1,6 +1,7 @@
 // The program's icon: the sample tree, cut out of its black background and
 // scaled down by averaging, so that it stays recognisable at 16 pixels. The
-// sizes past the tree's own (the web app's 512) repeat its pixels.
+// sizes past the tree's own (the web app's 512) repeat its pixels. The web
+// app's maskable icon is the tree smaller, on black to the edges.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -78,6 +79,38 @@ std::vector<std::uint8_t> scaled(const brindell::Screen& s, const std::vector<bo
   return out;
 }
 
+// The maskable icon's safe zone: a launcher may cut the icon to any shape
+// that holds the circle of 40% of its size round its middle. The tree stays
+// a little inside it.
+constexpr double kSafeRadius = 0.38;
+constexpr std::array<int, 2> kMaskableSizes = {192, 512};
+
+// The tree as large as it goes with every opaque pixel (each corner of it)
+// inside the safe circle, on an opaque black square.
+std::vector<std::uint8_t> maskable(const brindell::Screen& s, const std::vector<bool>& mask, Square from, int n) {
+  const double cx = from.x + from.size / 2.0, cy = from.y + from.size / 2.0;
+  double farthest = 1;
+  for (int y = 0; y < brindell::kScreenHeight; ++y)
+    for (int x = 0; x < brindell::kScreenWidth; ++x)
+      if (mask[static_cast<std::size_t>(y * brindell::kScreenWidth + x)])
+        for (const double dx : {x - cx, x + 1 - cx})
+          for (const double dy : {y - cy, y + 1 - cy}) farthest = std::max(farthest, std::hypot(dx, dy));
+  const int m = std::min(n, static_cast<int>(std::floor(kSafeRadius * n * from.size / farthest)));
+  const std::vector<std::uint8_t> tree = scaled(s, mask, from, m);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(n * n * 4));
+  const int at = (n - m) / 2;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      std::uint8_t* px = &out[static_cast<std::size_t>((y * n + x) * 4)];
+      px[3] = 255;
+      const int tx = x - at, ty = y - at;
+      if (tx < 0 || ty < 0 || tx >= m || ty >= m) continue;
+      const std::uint8_t* t = &tree[static_cast<std::size_t>((ty * m + tx) * 4)];
+      for (int c = 0; c < 3; ++c) px[c] = static_cast<std::uint8_t>(std::lround(t[c] * (t[3] / 255.0)));
+    }
+  return out;
+}
+
 }  // namespace
 
 bool writeIcons(const std::string& folder, std::span<const std::int16_t> bank) {
@@ -90,6 +123,11 @@ bool writeIcons(const std::string& folder, std::span<const std::int16_t> bank) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!brindell::writeRgbaPng((dir / "brindell.png").string(), n, n, scaled(s, mask, square, n))) return false;
+  }
+  for (int n : kMaskableSizes) {
+    const std::string name = "maskable-" + std::to_string(n) + ".png";
+    if (!brindell::writeRgbaPng((std::filesystem::path(folder) / name).string(), n, n, maskable(s, mask, square, n)))
+      return false;
   }
   return true;
 }

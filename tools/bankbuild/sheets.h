@@ -19,7 +19,8 @@ inline constexpr int kSampleTopRow = 30;
 void renderSampleTree(brindell::Screen& s, std::span<const std::int16_t> bank);
 
 // The program's icon, the sample tree scaled down, as SIZExSIZE/brindell.png
-// in the folder for each of the usual icon sizes.
+// in the folder for each of the usual icon sizes, and as maskable-SIZE.png
+// for a web app's launcher, which may cut it to a circle or a rounded square.
 bool writeIcons(const std::string& folder, std::span<const std::int16_t> bank);
 
 }  // namespace bankbuild

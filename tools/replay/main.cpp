@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/host/common/places.h"
+#include "platform/os.h"
 #include "replay.h"
 #include "replay_gif.h"
 #ifdef BRINDELL_VIDEO
@@ -77,7 +78,13 @@ std::optional<std::string> readScript(std::istream& in, const std::string& name)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argvGiven) {
+  // The arguments as the program's text, whatever the system's code page.
+  const std::vector<std::string> arguments = brindell::os::arguments(argc, argvGiven);
+  std::vector<const char*> pointers;
+  for (const std::string& a : arguments) pointers.push_back(a.c_str());
+  argc = static_cast<int>(pointers.size());
+  const char* const* argv = pointers.data();
   brindell::ReplayOptions options;
   std::string scriptPath;
   std::optional<std::filesystem::path> gifFile;
@@ -106,16 +113,16 @@ int main(int argc, char** argv) {
       const std::string_view text = v;
       if (arg == "--shots") {
         if (text.empty()) return refuse("--shots needs a folder");
-        options.shots = v;
+        options.shots = brindell::os::path(v);
       } else if (arg == "--gif") {
         if (text.empty()) return refuse("--gif needs a file name");
-        gifFile = v;
+        gifFile = brindell::os::path(v);
       } else if (arg == "--video") {
 #ifndef BRINDELL_VIDEO
         return refuse("--video: this brindell-replay was built without videos (libvpx, libopus, libwebm)");
 #endif
         if (text.empty()) return refuse("--video needs a file name");
-        videoFile = v;
+        videoFile = brindell::os::path(v);
       } else if (arg == "--video-seconds") {
         char* end = nullptr;
         const double seconds = std::strtod(v, &end);
@@ -131,10 +138,11 @@ int main(int argc, char** argv) {
         gifMicros = static_cast<std::int64_t>(seconds * 1e6);
       } else if (arg == "--dir" || arg == "--shot" || arg == "--trace" || arg == "--wav") {
         if (text.empty()) return refuse(arg + (arg == "--dir" ? " needs a folder" : " needs a file name"));
-        if (arg == "--dir") options.dir = v;
-        else if (arg == "--shot") options.shot = v;
-        else if (arg == "--trace") options.trace = v;
-        else options.wav = v;
+        const std::filesystem::path file = brindell::os::path(v);
+        if (arg == "--dir") options.dir = file;
+        else if (arg == "--shot") options.shot = file;
+        else if (arg == "--trace") options.trace = file;
+        else options.wav = file;
       } else if (arg == "--scale") {
         int scale = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
@@ -173,15 +181,16 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty()) return usage();
   std::error_code ec;
-  if (!fs::is_directory(options.dir, ec)) return refuse("--dir " + options.dir.string() + ": no such folder");
+  if (!fs::is_directory(options.dir, ec))
+    return refuse("--dir " + brindell::os::text(options.dir) + ": no such folder");
   std::optional<std::string> script;
   if (scriptPath == "-") {
     options.scriptName = "<stdin>";
     script = readScript(std::cin, options.scriptName);
   } else {
     options.scriptName = scriptPath;
-    if (fs::is_directory(scriptPath, ec)) return refuse(scriptPath + " is a folder, not a script");
-    std::ifstream in(scriptPath, std::ios::binary);
+    if (fs::is_directory(brindell::os::path(scriptPath), ec)) return refuse(scriptPath + " is a folder, not a script");
+    std::ifstream in(brindell::os::path(scriptPath), std::ios::binary);
     if (!in) return refuse("cannot read " + scriptPath);
     script = readScript(in, scriptPath);
   }
@@ -190,7 +199,8 @@ int main(int argc, char** argv) {
   options.dir = fs::absolute(options.dir, ec);
   if (options.shot) options.shot = fs::absolute(*options.shot, ec);
   if (options.shots) {
-    if (!fs::is_directory(*options.shots, ec)) return refuse("--shots " + options.shots->string() + ": no such folder");
+    if (!fs::is_directory(*options.shots, ec))
+      return refuse("--shots " + brindell::os::text(*options.shots) + ": no such folder");
     options.shots = fs::absolute(*options.shots, ec);
   }
   if (options.trace) options.trace = fs::absolute(*options.trace, ec);

@@ -11,6 +11,7 @@
 #include "platform/host/common/screenshot.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host_relay.h"
+#include "platform/os.h"
 #include "platform/output_file.h"
 #include "platform/png/png_writer.h"
 #include "session/journal.h"
@@ -25,9 +26,9 @@ namespace {
 
 bool writeShot(const Screen& screen, const std::filesystem::path& file, int scale, std::ostream& errors) {
   if (scale > 0 ? writeScreenshot(file, screen, scale)
-                : writePalettePng(file.string(), kScreenWidth, kScreenHeight, screen.pixels()))
+                : writePalettePng(os::text(file), kScreenWidth, kScreenHeight, screen.pixels()))
     return true;
-  errors << "brindell-replay: cannot write " << file.string() << "\n";
+  errors << "brindell-replay: cannot write " << os::text(file) << "\n";
   return false;
 }
 
@@ -52,7 +53,7 @@ std::optional<std::filesystem::path> shotIn(const std::filesystem::path& folder,
 bool writeShotIn(const Screen& screen, const std::filesystem::path& folder, const std::filesystem::path& name,
                  int scale, std::ostream& errors) {
   if (const auto file = shotIn(folder, name)) return writeShot(screen, *file, scale, errors);
-  errors << "brindell-replay: shot " << name.string() << " leads out of " << folder.string() << ": not written\n";
+  errors << "brindell-replay: shot " << os::text(name) << " leads out of " << os::text(folder) << ": not written\n";
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/host/common/screenshot.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 
 namespace brindell {
@@ -26,14 +27,14 @@ void ReplayGif::watch(ReplayOptions& options) {
 
 bool ReplayGif::save(std::ostream& errors) {
   if (animation_.empty()) {
-    errors << "brindell-replay: no animation for " << file_.string()
+    errors << "brindell-replay: no animation for " << os::text(file_)
            << ": the program ended before the script and --after did\n";
     return false;
   }
   const std::vector<std::uint8_t> bytes = animation_.finish(micros_);
   std::string error = "the animation could not be made";
   if (!bytes.empty() && saveBytes(file_, bytes, error)) return true;
-  errors << "brindell-replay: cannot write " << file_.string() << ": " << error << "\n";
+  errors << "brindell-replay: cannot write " << os::text(file_) << ": " << error << "\n";
   return false;
 }
 

@@ -5,8 +5,9 @@
 // cannot be read gets 400 and the server goes on. A file with a gzip copy
 // beside it (FILE.gz, as the web build makes them) is sent as that copy to
 // a browser that accepts gzip. Each file has its validators (ETag and
-// Last-Modified), and a browser's copy still current gets 304. Files are
-// streamed, never held whole, and a client that stops reading is let go.
+// Last-Modified), and a browser's copy still current gets 304; a file named
+// by its contents' hash may be kept for good. Files are streamed, never
+// held whole, and a client that stops reading is let go.
 import { createServer } from 'node:http';
 import { constants, promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -39,6 +40,11 @@ export function acceptsGzip(header) {
   const weight = gzip ?? any ?? 0;
   return Number.isFinite(weight) && weight > 0;
 }
+
+// The web build names a file NAME.HASH.EXT by the first 16 hex digits of
+// its contents' SHA-256.
+const KEPT_FOR_GOOD = 'public, max-age=31536000, immutable';
+export const kept = (name) => /\.[0-9a-f]{16}\.[^./]+$/.test(name);
 
 class BadRequest extends Error {}
 
@@ -123,7 +129,8 @@ export function serve(root, { port = 0, mounts = [] } = {}) {
     let opened = null;
     let copy = null;
     try {
-      const found = resolve(all, requestPath(req.url));
+      const requested = requestPath(req.url);
+      const found = resolve(all, requested);
       if (!found || (req.method !== 'GET' && req.method !== 'HEAD')) throw new Error('not served');
       opened = await openServed(...found);
       if (!opened) throw new Error('not served');
@@ -132,11 +139,13 @@ export function serve(root, { port = 0, mounts = [] } = {}) {
       const gzip = copy && acceptsGzip(req.headers['accept-encoding']);
       const sent = gzip ? copy : opened;
       const { size, mtime } = await sent.handle.stat();
-      // The site's names stay the same from build to build: a browser asks
-      // again each time (no-cache), and a file it has gets 304, no body.
+      // A file named by its contents' hash never changes: a browser keeps it
+      // for good. Any other may, so a browser asks again each time
+      // (no-cache), and a file it has gets 304, no body.
       const tag = `"${size.toString(36)}-${Math.floor(mtime.getTime()).toString(36)}${gzip ? '-gz' : ''}"`;
       const headers = { 'Content-Type': types[path.extname(opened.name).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': size, 'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': mtime.toUTCString() };
+        'Content-Length': size, 'Cache-Control': kept(requested) ? KEPT_FOR_GOOD : 'no-cache', ETag: tag,
+        'Last-Modified': mtime.toUTCString() };
       if (copy) headers.Vary = 'Accept-Encoding';
       if (gzip) headers['Content-Encoding'] = 'gzip';
       if (notModified(req.headers, tag, mtime)) {

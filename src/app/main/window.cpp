@@ -1,19 +1,19 @@
 // Brindell in a window, with sound when the computer has it. Each tree is
-// kept as a journal; --continue goes on from one, and undo and redo start
+// kept as a journal; --list lists them, --continue goes on from one, and undo and redo start
 // the program again from the journal without (or with again) what was done
 // last, replayed in a moment on the virtual clock.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/brindell.h"
 #include "app/command_line.h"
 #include "platform/host/common/places.h"
 #include "platform/host/common/window_place.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/os.h"
 #include "session/journal_store.h"
 #include "session/session.h"
+#include "session/tree_list.h"
 
 namespace {
 
@@ -42,35 +42,13 @@ class WindowFront final : public SessionFront {
   std::vector<int> steps_;
 };
 
-// At most this much of a file is read as a journal: far more than weeks of
-// keys, and a bound for whatever else is named.
-constexpr std::uintmax_t kLargestJournal = 256u << 20;
-
-std::optional<std::string> readJournalFile(const fs::path& file, std::string& why) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    why = fs::exists(file, ec) ? "it is not a file" : "no such journal";
-    return std::nullopt;
-  }
-  if (fs::file_size(file, ec) > kLargestJournal) {
-    why = "it is far larger than a journal";
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    why = "it cannot be read";
-    return std::nullopt;
-  }
-  return text.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "brindell";
-  const std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  os::useParentConsole();
+  const std::vector<std::string> all = os::arguments(argc, argv);
+  const std::string name = all.empty() ? "brindell" : os::text(os::path(all[0]).filename());
+  const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
   if (auto answer = answerCommandLine(name, args)) {
     (answer->status == 0 ? std::cout : std::cerr) << answer->text;
     return answer->status;
@@ -79,11 +57,20 @@ int main(int argc, char** argv) {
   const Environment env = processEnvironment();
   const Places places = findPlaces(fs::current_path(ec), executableFolder(), BRINDELL_DATA_FROM_BIN, env);
   const fs::path journals = journalFolder(env);
-  SdlHost host(windowPlaceFile(env));
-
   // Without a data file anywhere the program says so, as ever, of the
   // folder it was started in.
   const fs::path data = places.data.value_or(places.lookedIn.front());
+  if (listTrees(args)) {
+    // Each tree replayed to where it was left, and the program asked where that is.
+    const Program* running = nullptr;
+    const auto program = [&](Machine& m) { return brindellMain(m, data, [&](const Program& p) { running = &p; }); };
+    const auto look = [&] { return running ? std::string(whereInWords(running->where)) : std::string(); };
+    const auto where = [&](const fs::path& journal) { return whereLeft(journal, places.folder, program, look); };
+    std::cout << treeListText(keptTrees(journals, where), journals, name);
+    return 0;
+  }
+  SdlHost host(windowPlaceFile(env));
+
   SessionSetup setup{places.folder,
                      [&data](Machine& m) { return brindellMain(m, data); },
                      freshJournal(host.startTimeOfDay()),
@@ -91,7 +78,8 @@ int main(int argc, char** argv) {
                      {}};
   std::optional<fs::path> existing;
   if (const auto from = continueFrom(args)) {
-    const std::optional<fs::path> file = from->empty() ? newestJournal(journals) : std::optional<fs::path>(*from);
+    const std::optional<fs::path> file =
+        from->empty() ? newestJournal(journals) : std::optional<fs::path>(os::path(*from));
     if (file) {
       std::string why;
       std::optional<Journal> journal;
@@ -101,7 +89,7 @@ int main(int argc, char** argv) {
         setup.newTree = false;
         existing = *file;
       } else {
-        setup.note = "could not continue " + printable(file->filename().string()) + ": " + why;
+        setup.note = "could not continue " + printable(os::text(file->filename())) + ": " + why;
         std::cerr << "brindell: " << setup.note << "\n";
       }
     }
@@ -113,7 +101,7 @@ int main(int argc, char** argv) {
   if (!places.data && status == 1) {
     std::string where;
     for (std::size_t i = 0; i < places.lookedIn.size(); ++i)
-      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + places.lookedIn[i].string();
+      where += (i == 0 ? "" : i + 1 == places.lookedIn.size() ? " or " : ", ") + os::text(places.lookedIn[i]);
     host.failureLine("brindell: no BRINDELL.DAT in " + where);
   }
   if (status != 0) host.showFailure();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/output_file.h"
 #include "platform/palette.h"
 
@@ -26,7 +27,7 @@ bool writePng(const std::string& path, int width, int height, int bitDepth, int 
               const std::function<void(png_structp, png_infop)>& setUp,
               const std::function<void(int, std::vector<png_byte>&)>& row) {
   OutputFile out;
-  if (!out.open(path, OutputFile::Others::WriteInto)) return false;
+  if (!out.open(os::path(path), OutputFile::Others::WriteInto)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;  // survives the longjmp of a libpng error

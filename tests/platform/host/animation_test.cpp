@@ -171,8 +171,10 @@ TEST(Animation, SavedWholeOrNotAtAll) {
   const std::vector<std::uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 0, 1, 2};
   std::string error;
   ASSERT_TRUE(saveBytes(dir / "a.gif", bytes, error)) << error;
-  std::ifstream in(dir / "a.gif", std::ios::binary);
-  EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
+  {
+    std::ifstream in(dir / "a.gif", std::ios::binary);  // closed before the folder goes
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
+  }
 
   for (const fs::path& bad : {dir / "missing" / "a.gif", dir}) {
     error.clear();

@@ -1,12 +1,12 @@
 #include "platform/host/common/places.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "support/posix_only.h"
 #include "support/temp_folder.h"
 
 namespace brindell {
@@ -56,8 +56,11 @@ TEST(Places, TheDataFileInTheStartFolderThenBesideTheProgramThenInstalled) {
   for (const fs::path& f : {work / "brindell.dat", t.bin / "BRINDELL.DAT", t.data / "BRINDELL.DAT"}) fs::remove(f);
   EXPECT_FALSE(t.find(work).data) << "no data anywhere: the program gives its message";
   EXPECT_EQ(t.find(t.bin).lookedIn, (std::vector<fs::path>{t.bin, t.data})) << "each folder once";
+  // Windows' layout, the data file beside the program: its folder once too.
+  EXPECT_EQ(dataFolders(work, t.bin, "."), (std::vector<fs::path>{work, t.bin}));
 }
 
+#if BRINDELL_POSIX
 TEST(Places, LayoutsAndPicturesGoToTheUsersFoldersWhereverItStarts) {
   const struct {
     const char* userDirs;              // none: no user-dirs.dirs
@@ -96,7 +99,11 @@ TEST(Places, LayoutsAndPicturesGoToTheUsersFoldersWhereverItStarts) {
     EXPECT_EQ(fs::directory_iterator(build)->path().filename(), "BRINDELL.DAT") << "nothing made in the build";
   }
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Places, LayoutsAndPicturesGoToTheUsersFoldersWhereverItStarts, "the XDG user folders")
+#endif
 
+#if BRINDELL_POSIX
 TEST(Places, ALayoutsFolderThatCannotBeMadeGivesWayToHome) {
   Tree t;
   Tree::touch(t.home / "Brindell");  // a file in the way
@@ -105,7 +112,11 @@ TEST(Places, ALayoutsFolderThatCannotBeMadeGivesWayToHome) {
   EXPECT_EQ(t.find(t.root).folder, t.root) << "no home at all: the folder it started in";
   EXPECT_EQ(picturesFolder(t.env()), fs::path());
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Places, ALayoutsFolderThatCannotBeMadeGivesWayToHome, "the XDG user folders")
+#endif
 
+#if BRINDELL_POSIX
 TEST(Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs) {
   Tree t;
   fs::create_directories(t.home / ".config");
@@ -135,6 +146,35 @@ TEST(Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs) {
     else t.vars.erase("XDG_PICTURES_DIR");
     EXPECT_EQ(xdgUserDir("PICTURES", t.env()), c.expected) << c.userDirs;
   }
+}
+#else
+BRINDELL_POSIX_ONLY(TEST, Places, TheXdgPicturesFolderFromTheEnvironmentOrUserDirs, "the XDG user folders")
+#endif
+
+// Where the program keeps each kind of thing, by its system's own rules.
+TEST(Places, EachKindOfFileHasItsSystemsFolder) {
+  Tree t;
+#if BRINDELL_POSIX
+  t.vars["XDG_STATE_HOME"] = "relative/state";  // ignored, as the base directory rules say
+  t.vars["XDG_CONFIG_HOME"] = (t.root / "conf").string();
+  EXPECT_EQ(programFolder(ProgramFolder::Journals, t.env()), t.home / ".local/state/brindell");
+  EXPECT_EQ(programFolder(ProgramFolder::Settings, t.env()), t.root / "conf/brindell");
+  EXPECT_EQ(programFolder(ProgramFolder::Layouts, t.env()), t.home / "Brindell");  // no Documents: home
+#else
+  // %LOCALAPPDATA% as the environment has it, else the known folder; the
+  // pictures and documents are the known folders, wherever they were moved.
+  t.vars["LOCALAPPDATA"] = (t.root / "local").string();
+  EXPECT_EQ(programFolder(ProgramFolder::Journals, t.env()), t.root / "local/Brindell");
+  EXPECT_EQ(programFolder(ProgramFolder::Settings, t.env()), t.root / "local/Brindell");
+  t.vars.clear();
+  for (const auto kind :
+       {ProgramFolder::Pictures, ProgramFolder::Layouts, ProgramFolder::Journals, ProgramFolder::Settings}) {
+    const fs::path folder = programFolder(kind, t.env());
+    EXPECT_TRUE(folder.is_absolute() && folder.has_root_name()) << folder;
+    EXPECT_EQ(folder.filename(), "Brindell");
+    EXPECT_TRUE(fs::is_directory(folder.parent_path())) << folder;
+  }
+#endif
 }
 
 }  // namespace

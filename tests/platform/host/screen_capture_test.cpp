@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/posix_only.h"
+
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -44,14 +46,15 @@ struct Capture {
 
 // A light that goes on and off every `every` of emulated time, the screen
 // shown every millisecond as the machine meets its host, from `from` to `to`.
-void showLight(ScreenCapture& capture, Screen& screen, std::int64_t from, std::int64_t to, std::int64_t every,
-               std::vector<ScreenCapture::Outcome>* outcomes = nullptr) {
+[[maybe_unused]] void showLight(ScreenCapture& capture, Screen& screen, std::int64_t from, std::int64_t to,
+                                std::int64_t every, std::vector<ScreenCapture::Outcome>* outcomes = nullptr) {
   for (std::int64_t t = from; t <= to; t += kMs) {
     screen.fillBox(100, 100, 108, 108, (t / every) % 2 ? 14 : 8);
     if (auto o = capture.shown(screen, t); o && outcomes) outcomes->push_back(*o);
   }
 }
 
+#if BRINDELL_POSIX
 TEST(ScreenCapture, TheAnimationKeySavesTheNextTenSecondsShownAsAGif) {
   Capture c;
   Screen screen;
@@ -82,7 +85,11 @@ TEST(ScreenCapture, TheAnimationKeySavesTheNextTenSecondsShownAsAGif) {
   ASSERT_EQ(gif.frames.size(), 200u);
   for (const auto& f : gif.frames) EXPECT_EQ(f.delay, 5);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ScreenCapture, TheAnimationKeySavesTheNextTenSecondsShownAsAGif, "the XDG pictures folder")
+#endif
 
+#if BRINDELL_POSIX
 TEST(ScreenCapture, TheScreenIsLookedAtAtMostEveryHundredthAndALaterLookSeesAChange) {
   Capture c;
   Screen screen;
@@ -107,7 +114,12 @@ TEST(ScreenCapture, TheScreenIsLookedAtAtMostEveryHundredthAndALaterLookSeesACha
   ASSERT_EQ(two.frames.size(), 2u);
   EXPECT_EQ(two.frames[1].picture[0], 15);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ScreenCapture, TheScreenIsLookedAtAtMostEveryHundredthAndALaterLookSeesAChange,
+                    "the XDG pictures folder")
+#endif
 
+#if BRINDELL_POSIX
 TEST(ScreenCapture, AnAnimationCutShortIsSavedWithWhatWasShownAndOneAtATime) {
   Capture c;
   Screen screen;
@@ -127,6 +139,10 @@ TEST(ScreenCapture, AnAnimationCutShortIsSavedWithWhatWasShownAndOneAtATime) {
   EXPECT_EQ(c.gif().totalDelay(), 300);
   EXPECT_FALSE(c.capture.stop());
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, ScreenCapture, AnAnimationCutShortIsSavedWithWhatWasShownAndOneAtATime,
+                    "the XDG pictures folder")
+#endif
 
 }  // namespace
 }  // namespace brindell

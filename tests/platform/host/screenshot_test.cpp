@@ -1,8 +1,12 @@
 #include "platform/host/common/screenshot.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "support/posix_only.h"
+#if BRINDELL_POSIX
 #include <unistd.h>
+#endif
+#include <png.h>
 
 #include <algorithm>
 #include <fstream>
@@ -30,7 +34,7 @@ TEST(Screenshot, InTheWindowsShapeAndSharp) {
   ASSERT_TRUE(writeScreenshot(dir / "shot.png", screen, 2));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shot.png").c_str()));
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shot.png").string().c_str()));
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
@@ -77,6 +81,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
+#if BRINDELL_POSIX
 TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
   const fs::path dir = freshFolder();
   const std::tm t = aMoment();
@@ -92,6 +97,9 @@ TEST(Screenshot, NamesCarryTheTimeAndNeverOverwrite) {
   EXPECT_EQ(namesIn(dir).size(), 4u) << "no scratch file is left";
   fs::remove_all(dir);
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Screenshot, NamesCarryTheTimeAndNeverOverwrite, "links to nowhere")
+#endif
 
 // Windows saving in the same second, here as threads of one process: each
 // picture lands whole under a name of its own.
@@ -139,6 +147,7 @@ struct InFolder {
   std::string home = (dir / "home").string();
 };
 
+#if BRINDELL_POSIX
 TEST(Screenshot, EveryPressGivesOnePicture) {
   InFolder here;
   ScreenCapture capture(here.env());
@@ -154,7 +163,11 @@ TEST(Screenshot, EveryPressGivesOnePicture) {
   EXPECT_EQ(saved, kPresses);
   EXPECT_EQ(namesIn(here.dir / "pics/Brindell").size(), static_cast<std::size_t>(kPresses));
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Screenshot, EveryPressGivesOnePicture, "the XDG pictures folder")
+#endif
 
+#if BRINDELL_POSIX
 TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne) {
   InFolder here;
   fs::create_directories(here.home);
@@ -179,6 +192,10 @@ TEST(Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne)
   EXPECT_EQ(outcome->note, "saved " + shownPath(fs::path(here.home) / pictures[0]));
   for (const std::string& name : namesIn(here.dir)) EXPECT_FALSE(name.ends_with(".png")) << name;
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, Screenshot, AFolderThatCannotTakeItGivesWayToTheHomeFolderNotTheCurrentOne,
+                    "modes, /proc and the XDG folders")
+#endif
 
 }  // namespace
 }  // namespace brindell

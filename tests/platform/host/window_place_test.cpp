@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/posix_only.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +78,7 @@ TEST(WindowPlace, TheFileHoldsAWholePlaceOrNone) {
     EXPECT_FALSE(readWindowPlace(text)) << text;
 }
 
+#if BRINDELL_POSIX
 TEST(WindowPlace, KeptInTheConfigFolder) {
   std::map<std::string, std::string> vars{{"HOME", "/home/ann"}};
   const Environment env = [&vars](const char* name) -> const char* {
@@ -90,6 +93,9 @@ TEST(WindowPlace, KeptInTheConfigFolder) {
   vars.clear();
   EXPECT_EQ(windowPlaceFile(env), "");
 }
+#else
+BRINDELL_POSIX_ONLY(TEST, WindowPlace, KeptInTheConfigFolder, "the XDG config folder")
+#endif
 
 }  // namespace
 }  // namespace brindell

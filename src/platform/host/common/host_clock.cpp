@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/os.h"
+
 namespace brindell {
 
 HostClock::HostClock() {
@@ -21,10 +23,6 @@ void HostClock::sleepUntil(std::int64_t t) const {
   std::this_thread::sleep_until(start_ + std::chrono::microseconds(t));
 }
 
-std::tm localTime(std::time_t t) {
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return parts;
-}
+std::tm localTime(std::time_t t) { return os::localTime(t); }
 
 }  // namespace brindell

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/keys.h"
+#include "platform/os.h"
 
 namespace brindell {
 
@@ -60,11 +61,6 @@ Environment processEnvironment() {
   return [](const char* name) { return std::getenv(name); };
 }
 
-fs::path homeFolder(const Environment& env) {
-  const char* home = env("HOME");
-  return home && *home ? fs::path(home) : fs::path();
-}
-
 std::optional<fs::path> xdgUserDir(std::string_view name, const Environment& env) {
   const fs::path home = homeFolder(env);
   const std::string key = "XDG_" + std::string(name) + "_DIR";
@@ -88,26 +84,12 @@ fs::path userFolder(std::string_view name, std::string_view usual, const Environ
   return home;
 }
 
-fs::path picturesFolder(const Environment& env) {
-  const fs::path pictures = userFolder("PICTURES", "Pictures", env);
-  return pictures.empty() ? pictures : pictures / "Brindell";
-}
-
-fs::path layoutsFolder(const Environment& env) {
-  const fs::path documents = userFolder("DOCUMENTS", "Documents", env);
-  return documents.empty() ? documents : documents / "Brindell";
-}
-
-fs::path executableFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
+fs::path executableFolder() { return os::executablePath().parent_path(); }
 
 bool holdsDataFile(const fs::path& folder) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (upperCase(entry.path().filename().string()) == "BRINDELL.DAT" && entry.is_regular_file(ec)) return true;
+    if (upperCase(os::text(entry.path().filename())) == "BRINDELL.DAT" && entry.is_regular_file(ec)) return true;
   return false;
 }
 
@@ -115,6 +97,8 @@ std::vector<fs::path> dataFolders(const fs::path& cwd, const fs::path& exeFolder
   std::vector<fs::path> folders{cwd};
   if (exeFolder.empty()) return folders;
   for (fs::path folder : {exeFolder, (exeFolder / dataFromBin).lexically_normal()}) {
+    // "bin/." normalises to "bin/": the same folder as "bin".
+    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
     const bool seen = std::any_of(folders.begin(), folders.end(),
                                   [&](const fs::path& f) { return f == folder || sameFolder(f, folder); });
     if (!seen) folders.push_back(std::move(folder));

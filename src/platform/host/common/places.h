@@ -14,8 +14,19 @@ namespace brindell {
 using Environment = std::function<const char*(const char*)>;
 Environment processEnvironment();
 
-// The user's home folder, or empty when unknown.
+// The user's home folder, or empty when unknown: HOME (on Windows, else
+// USERPROFILE).
 std::filesystem::path homeFolder(const Environment& env);
+
+// Where the program keeps things of a kind, by its system's rules, not
+// created here. POSIX (places_posix.cpp): Brindell in the XDG pictures and
+// documents folders (userFolder), brindell in $XDG_STATE_HOME
+// (~/.local/state) for journals and in $XDG_CONFIG_HOME (~/.config) for
+// settings. Windows (places_windows.cpp): Brindell in the known folders
+// Pictures and Documents, journals and settings in %LOCALAPPDATA%\Brindell.
+// Empty when the system names no such folder.
+enum class ProgramFolder { Pictures, Layouts, Journals, Settings };
+std::filesystem::path programFolder(ProgramFolder kind, const Environment& env);
 
 // An XDG user directory such as "DOCUMENTS" or "PICTURES": from the
 // environment (XDG_PICTURES_DIR) first, else from user-dirs.dirs, where
@@ -31,8 +42,12 @@ std::filesystem::path userFolder(std::string_view name, std::string_view usual, 
 // Where what a person makes goes, never the folder the program was started
 // in (a build tree, say): Brindell in the pictures folder for screenshots and
 // animations, Brindell in the documents folder for layouts. Not created here.
-std::filesystem::path picturesFolder(const Environment& env);
-std::filesystem::path layoutsFolder(const Environment& env);
+inline std::filesystem::path picturesFolder(const Environment& env) {
+  return programFolder(ProgramFolder::Pictures, env);
+}
+inline std::filesystem::path layoutsFolder(const Environment& env) {
+  return programFolder(ProgramFolder::Layouts, env);
+}
 
 // The folder the running executable lies in, or empty when unknown.
 std::filesystem::path executableFolder();

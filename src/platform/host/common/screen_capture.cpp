@@ -7,6 +7,7 @@
 #include "platform/host/common/animation_saver.h"
 #include "platform/host/common/host_clock.h"
 #include "platform/host/common/screenshot.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 
 namespace brindell {
@@ -51,11 +52,11 @@ ScreenCapture::Outcome ScreenCapture::saveScreenshot(const Screen& screen) {
   if (png)
     for (const std::filesystem::path& folder : folders)
       if (const auto file = storeScreenshot(folder, now, *png)) {
-        savedShots_.push_back(file->filename().string());
+        savedShots_.push_back(os::text(file->filename()));
         return {"saved " + shownPath(*file), {}, std::nullopt, *file};
       }
   std::string tried;
-  for (const std::filesystem::path& folder : folders) tried += (tried.empty() ? "" : " or ") + folder.string();
+  for (const std::filesystem::path& folder : folders) tried += (tried.empty() ? "" : " or ") + os::text(folder);
   return {"could not save the screenshot",
           "brindell: cannot write a screenshot" + (tried.empty() ? std::string() : " in " + tried),
           std::nullopt,
@@ -106,7 +107,7 @@ std::optional<ScreenCapture::Outcome> ScreenCapture::stop() {
 ScreenCapture::Outcome ScreenCapture::animationOutcome(const std::string& error) const {
   if (error.empty()) return {"saved " + shownPath(animation_->file()), {}, "", animation_->file()};
   return {
-      "could not save the animation", "brindell: cannot write " + animation_->file().string() + ": " + error, "", {}};
+      "could not save the animation", "brindell: cannot write " + os::text(animation_->file()) + ": " + error, "", {}};
 }
 
 }  // namespace brindell

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.h"
@@ -15,18 +16,21 @@ namespace {
 constexpr int kPanelFirstRow = 6, kPanelLastRow = 22, kPanelColumns = 29;
 // A menu line's colours: its brackets and label, and its keys.
 constexpr int kMenuGrey = 7, kMenuWhite = 15;
+// The lines of the keypad's diagram.
+constexpr int kLineGrey = 8;
 
 struct Cell {
   char ch = ' ';   // '?' for a cell that holds no character of the font
   int colour = 0;  // of its lit pixels; 0 for a blank cell, -1 for several
 };
 
-Cell readCell(const Screen& s, int row, int column) {
+// A cell's character, its pixels of colour `ignored` left out.
+Cell readCell(const Screen& s, int row, int column, int ignored = 0) {
   Glyph cell{};
   Cell out;
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x)
-      if (const int c = s.pixel((column - 1) * kCellWidth + x, (row - 1) * kCellHeight + y); c != 0) {
+      if (const int c = s.pixel((column - 1) * kCellWidth + x, (row - 1) * kCellHeight + y); c != 0 && c != ignored) {
         cell[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(cell[static_cast<std::size_t>(y)] | (0x80u >> x));
         out.colour = out.colour == 0 || out.colour == c ? c : -1;
       }
@@ -175,6 +179,27 @@ std::vector<MenuChoice> menuChoices(const Screen& screen) {
     }
   }
   return out;
+}
+
+bool keypadShown(const Screen& screen) {
+  // The digits at rows 9, 11 and 13, read past the dark grey lines that join
+  // them, and the reminder under them.
+  struct Digit {
+    char ch;
+    int row, column;
+  };
+  constexpr std::array<Digit, 8> kDigits = {{{'7', 9, 5},
+                                             {'8', 9, 10},
+                                             {'9', 9, 15},
+                                             {'4', 11, 5},
+                                             {'6', 11, 15},
+                                             {'1', 13, 5},
+                                             {'2', 13, 10},
+                                             {'3', 13, 15}}};
+  constexpr std::string_view kReminder = "(Make sure NUM LOCK is on)";
+  for (const Digit& d : kDigits)
+    if (readCell(screen, d.row, d.column, kLineGrey).ch != d.ch) return false;
+  return readScreenText(screen, 15, 3, static_cast<int>(kReminder.size())) == kReminder;
 }
 
 }  // namespace brindell

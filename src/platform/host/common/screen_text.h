@@ -39,4 +39,9 @@ struct MenuChoice {
 };
 std::vector<MenuChoice> menuChoices(const Screen& screen);
 
+// Whether the screen shows the keypad diagram that every stage moving
+// something with the keypad prints (its three rows of digits in the left
+// panel): the stage then takes the keypad's keys.
+bool keypadShown(const Screen& screen);
+
 }  // namespace brindell

@@ -1,8 +1,5 @@
 #include "platform/host/common/screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/palette.h"
 #include "platform/png/png_writer.h"
 
@@ -24,25 +22,17 @@ namespace {
 // Names past this many in one second are not looked for.
 constexpr int kMaxSameSecond = 10'000;
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Creates `file`, which must not exist yet (nor be a link), with the bytes in
 // it, flushed to disk. -1 for a name taken, 0 for another failure (nothing
 // is left behind), 1 when written.
 int createWith(const fs::path& file, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? -1 : 0;
-  const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok) {
-    ::unlink(file.c_str());
+  int error = 0;
+  const int fd = os::createNew(file, false, error);
+  if (fd < 0) return error == EEXIST ? -1 : 0;
+  const bool ok = os::writeAll(fd, bytes) == 0 && os::syncData(fd) == 0;
+  if (os::closeFile(fd) != 0 || !ok) {
+    std::error_code ec;
+    fs::remove(file, ec);
     return 0;
   }
   return 1;
@@ -52,15 +42,8 @@ int createWith(const fs::path& file, std::span<const std::uint8_t> bytes) {
 fs::path scratchName(const fs::path& folder) {
   static std::atomic<unsigned> count{0};
   thread_local std::mt19937 random{std::random_device{}()};
-  return folder / (".brindell-shot-" + std::to_string(::getpid()) + "-" + std::to_string(count++) + "-" +
+  return folder / (".brindell-shot-" + std::to_string(os::processId()) + "-" + std::to_string(count++) + "-" +
                    std::to_string(random()) + ".part");
-}
-
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -85,7 +68,7 @@ std::vector<std::uint32_t> screenshotPixels(const Screen& screen, int multiple,
 
 bool writeScreenshot(const fs::path& file, const Screen& screen, int multiple) {
   const FrameSize size = screenshotSize(multiple);
-  return writeRgbPng(file.string(), size.w, size.h, screenshotPixels(screen, multiple, rgbPalette()));
+  return writeRgbPng(os::text(file), size.w, size.h, screenshotPixels(screen, multiple, rgbPalette()));
 }
 
 std::optional<std::vector<std::uint8_t>> screenshotPng(const Screen& screen, int multiple) {
@@ -113,16 +96,18 @@ std::optional<fs::path> storeScreenshot(const fs::path& folder, const std::tm& t
   for (int n = 1; !stored && n <= kMaxSameSecond; ++n) {
     const fs::path file = name(n);
     if (linkable) {
-      if (::link(scratch.c_str(), file.c_str()) == 0) stored = file;
-      else if (errno != EEXIST) linkable = false;  // a file system without links: written in place, below
+      const int error = os::linkNew(scratch, file);
+      if (error == 0) stored = file;
+      else if (error != EEXIST) linkable = false;  // a file system without links: written in place, below
       if (linkable) continue;
     }
     const int result = createWith(file, png);
     if (result > 0) stored = file;
     else if (result == 0) break;
   }
-  ::unlink(scratch.c_str());
-  if (stored) syncFolder(folder);
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  if (stored) os::syncFolder(folder);
   return stored;
 }
 
@@ -150,7 +135,7 @@ std::vector<fs::path> screenshotFolders(const Environment& env) {
 
 std::string shownPath(const fs::path& file) {
   const char* home = std::getenv("HOME");
-  std::string text = file.string();
+  std::string text = os::text(file);
   if (home && *home && text.starts_with(std::string(home) + "/")) return "~" + text.substr(std::strlen(home));
   return text;
 }

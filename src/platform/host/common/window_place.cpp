@@ -67,11 +67,8 @@ std::optional<WindowPlace> restoredPlace(const WindowPlace& saved, std::span<con
 }
 
 fs::path windowPlaceFile(const Environment& env) {
-  const char* config = env("XDG_CONFIG_HOME");
-  // A relative XDG folder is to be ignored, as the base directory rules say.
-  if (config && *config == '/') return fs::path(config) / "brindell" / "window";
-  const fs::path home = homeFolder(env);
-  return home.empty() ? home : home / ".config" / "brindell" / "window";
+  const fs::path folder = programFolder(ProgramFolder::Settings, env);
+  return folder.empty() ? folder : folder / "window";
 }
 
 std::string windowPlaceText(const WindowPlace& place) {

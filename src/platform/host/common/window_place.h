@@ -54,8 +54,9 @@ FrameRect fitInto(FrameRect place, FrameRect area, Borders borders, FrameSize mi
 std::optional<WindowPlace> restoredPlace(const WindowPlace& saved, std::span<const FrameRect> areas, Borders borders,
                                          FrameSize minimum);
 
-// The file it is kept in: $XDG_CONFIG_HOME/brindell/window, by default
-// ~/.config/brindell/window; empty when there is neither.
+// The file it is kept in, in ProgramFolder::Settings: $XDG_CONFIG_HOME/brindell/window,
+// by default ~/.config/brindell/window (%LOCALAPPDATA%\Brindell\window on
+// Windows); empty when there is none.
 std::filesystem::path windowPlaceFile(const Environment& env);
 // The file's text, a line a value, and back; none for a text that is not
 // a whole place.

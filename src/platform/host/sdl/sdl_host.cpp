@@ -2,25 +2,14 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
-
-#include <unistd.h>
 
 #include "platform/host/common/wake_plan.h"
 #include "platform/host/sdl/sdl_window.h"
+#include "platform/os.h"
 #include "platform/program_end.h"
 
 namespace brindell {
-
-namespace {
-
-void endWithTheBox(int signal) {
-  ::signal(signal, SIG_DFL);
-  ::kill(0, signal);  // this process's group: the box and the program
-}
-
-}  // namespace
 
 SdlHost::SdlHost(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)), title_(SdlWindow::kTitle) {
   SDL_SetMainReady();
@@ -94,14 +83,13 @@ void SdlHost::captured(const ScreenCapture::Outcome& outcome) {
 // Started from a file manager or a menu, nobody reads the terminal: what
 // the program had to say there as it failed is shown in a box as well.
 void SdlHost::showFailure() {
-  if (message_.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) return;
+  if (message_.empty() || os::atTerminal()) return;
   sound_.close();
   window_.reset();
   // SDL shows the box from a child process of its own: the program ended
   // while the box is up (by a task manager, the session ending) takes it
   // along, as one process group.
-  ::setpgid(0, 0);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, endWithTheBox);
+  os::endTogetherWithChildren();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SdlWindow::kTitle, message_.c_str(), nullptr);
 }
 

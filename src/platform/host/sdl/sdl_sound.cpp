@@ -93,14 +93,14 @@ void SdlSound::fade() {
 }
 
 void SdlSound::stop() {
-  if (audio_) fade();
+  if (audio_ && pull_) fade();
   pull_ = nullptr;
   feedAt_.reset();
   if (clock_) rest_.wake(clock_->now());  // rests once the fade has had its second
 }
 
 void SdlSound::close() {
-  if (audio_) fade();
+  if (audio_ && pull_) fade();  // else stop() has faded it
   pull_ = nullptr;
   // A running device is given the time of a few of its buffers to play
   // the fade out; one at rest plays nothing.

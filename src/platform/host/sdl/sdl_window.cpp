@@ -129,6 +129,14 @@ bool noDesktop() {
 #endif
 }
 
+// A display named is no reason to ask for a driver this SDL has not got (a
+// Windows program under wine sees DISPLAY too).
+bool hasVideoDriver(std::string_view name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    if (const char* driver = SDL_GetVideoDriver(i); driver && name == driver) return true;
+  return false;
+}
+
 // Four bytes a pixel, a byte a colour: the scaler can mix such pixels.
 bool byteChannels(const SDL_PixelFormat& f) {
   auto byte = [](Uint32 mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
@@ -142,7 +150,7 @@ SdlWindow::Video::Video() {
   // With only X11 about, looking for Wayland would just print complaints.
   const char* x11 = SDL_getenv("DISPLAY");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  const bool onlyX11 = !SDL_getenv("SDL_VIDEODRIVER") && x11 && *x11 && !(wayland && *wayland);
+  const bool onlyX11 = !SDL_getenv("SDL_VIDEODRIVER") && x11 && *x11 && !(wayland && *wayland) && hasVideoDriver("x11");
   if (onlyX11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw WindowError(onlyX11 ? std::string("cannot reach the X display ") + x11 : reason());

@@ -82,8 +82,6 @@ EM_JS(void, web_share, (std::uint32_t* news, double* moment), {
   Module.page.shared.news = news;
   Module.page.shared.moment = moment;
 });
-// The menu's choices as the page's buttons: key, tab, label, each ended by
-// a line end. Asked for only where the page shows them.
 // Where the page says whether it is saving a video, for which the program
 // draws the screenshot's picture too.
 EM_JS(void, web_share_video, (std::uint32_t* on), { Module.page.shared.video = on; });
@@ -92,9 +90,13 @@ EM_JS(void, web_video_rects, (const void* rgba, int w, int h, const int* rects, 
   Module.page.videoRects(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h,
                          HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
 });
-EM_JS(int, web_wants_choices, (), { return Module.page.wantsChoices() ? 1 : 0; });
-EM_JS(void, web_menu_choices, (const char* text, int size), {
-  Module.page.menuChoices(UTF8ToString(text, size));
+// What the page's keys show of the screen: the menu's choices as buttons
+// (key, tab, label, each ended by a line end), and whether the stage takes
+// the keypad. Asked for only while the page shows its keys: 1 when it does,
+// 2 when it has just begun to and has been told nothing yet.
+EM_JS(int, web_wants_screen_keys, (), { return Module.page.wantsScreenKeys(); });
+EM_JS(void, web_screen_keys, (const char* text, int size, int keypad), {
+  Module.page.screenKeys(UTF8ToString(text, size), keypad !== 0);
 });
 EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
 EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
@@ -254,7 +256,7 @@ void WebHost::present(const Screen& screen) {
   if (std::exchange(shotWanted_, false)) saveScreenshot(screen);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (const auto saved = capture_.saved()) captured(*saved);
-  sendChoices(screen);
+  sendScreenKeys(screen);
   showVideo(screen);
   // Nothing drawn and nothing new from the page (a canvas size comes as news).
   if (shownOnce_ && screen.generation() == shownGeneration_ && news_ == newsShown_) return;
@@ -316,18 +318,23 @@ void WebHost::showVideo(const Screen& screen) {
 
 // Read again a while after the screen changed, not at every frame of the
 // show: reading the whole screen's text costs a few milliseconds.
-void WebHost::sendChoices(const Screen& screen) {
-  constexpr double kChoicesMs = 150;
-  if (screen.generation() == choicesGeneration_) return;
+void WebHost::sendScreenKeys(const Screen& screen) {
+  constexpr double kReadMs = 150;
+  const bool drawn = screen.generation() != keysGeneration_;
+  if (!drawn && news_ == keysNews_) return;
+  keysNews_ = news_;
+  const int wanted = web_wants_screen_keys();
   const double t = emscripten_get_now();
-  if (t - choicesRead_ < kChoicesMs || !web_wants_choices()) return;
-  choicesRead_ = t;
-  choicesGeneration_ = screen.generation();
+  if (wanted == 0 || (wanted == 1 && (!drawn || t - keysRead_ < kReadMs))) return;
+  keysRead_ = t;
+  keysGeneration_ = screen.generation();
   std::string text;
   for (const MenuChoice& c : menuChoices(screen)) text += c.key + "\t" + c.label + "\n";
-  if (text == choicesSent_) return;
-  choicesSent_ = text;
-  web_menu_choices(text.data(), static_cast<int>(text.size()));
+  text += keypadShown(screen) ? "keypad" : "";
+  if (wanted == 1 && text == keysSent_) return;
+  keysSent_ = text;
+  const std::size_t choicesEnd = text.rfind('\n') + 1;  // 0 when there are none
+  web_screen_keys(text.data(), static_cast<int>(choicesEnd), text.size() > choicesEnd ? 1 : 0);
 }
 
 void WebHost::captured(const ScreenCapture::Outcome& outcome) {
@@ -360,7 +367,7 @@ void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<in
 
 void WebHost::attached(const Screen& screen) {
   shownOnce_ = false;
-  choicesGeneration_ = ~std::uint64_t{0};
+  keysGeneration_ = ~std::uint64_t{0};
   taps_.clear();
   showSoundOff(false);
   present(screen);

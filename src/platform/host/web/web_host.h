@@ -103,11 +103,12 @@ class WebHost final : public Host {
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double lastShown_ = 0;
-  // The menu choices last read off the screen for the page's buttons.
-  std::uint64_t choicesGeneration_ = ~std::uint64_t{0};
-  double choicesRead_ = 0;
-  std::string choicesSent_;
-  void sendChoices(const Screen& screen);
+  // What the page's keys last showed of the screen (sendScreenKeys).
+  std::uint64_t keysGeneration_ = ~std::uint64_t{0};
+  std::uint32_t keysNews_ = 0;
+  double keysRead_ = 0;
+  std::string keysSent_;
+  void sendScreenKeys(const Screen& screen);
   void showVideo(const Screen& screen);
   // The video being saved: set by the page while it records.
   std::uint32_t video_ = 0;

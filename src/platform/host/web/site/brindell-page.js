@@ -259,10 +259,13 @@ var Module = (() => {
     Object.assign(b.dataset, { code: digit ? `Digit${c}` : `Key${c}`, key: digit ? c : c.toLowerCase() });
     board.append(b);
   }
-  // The menu on the screen as big buttons before the board's keys ("F
-  // Finished", "Q Quit"), read off the screen by the program's host.
+  // The menu on the screen as big buttons in the board's place ("F
+  // Finished", "Q Quit"), and the compass only while the stage takes the
+  // keypad: both read off the screen by the program's host, which tells
+  // the page whenever they change while its keys are shown.
   const choices = document.getElementById('choices');
-  function showChoices(text) {
+  let screenKeysTold = false;
+  function screenKeys(text, keypad) {
     const buttons = text.split('\n').filter(Boolean).map((line) => {
       const [key, label] = line.split('\t');
       const b = Object.assign(document.createElement('button'), { type: 'button', className: 'choice' });
@@ -273,7 +276,7 @@ var Module = (() => {
     choices.replaceChildren(...buttons);
     choices.hidden = board.hidden || !buttons.length;
     document.body.classList.toggle('has-choices', buttons.length > 0);
-    refit();
+    pad.classList.toggle('no-keypad', !keypad);
   }
   const held = new Map();  // pointer -> its key's repeat timer
   function release(event) {
@@ -363,6 +366,7 @@ var Module = (() => {
     document.body.classList.toggle('keys-on', on);
     pad.hidden = board.hidden = !on;
     choices.hidden = !on || !choices.childElementCount;
+    screenKeysTold = false;
     if (!on) typing.hidden = true;
     keysButton.setAttribute('aria-pressed', String(on));
     refit();
@@ -986,8 +990,13 @@ var Module = (() => {
       saveJournal();
     },
     journal: () => journal.text,
-    wantsChoices: () => !board.hidden,
-    menuChoices: showChoices,
+    wantsScreenKeys() {
+      if (board.hidden) return 0;
+      const told = screenKeysTold;
+      screenKeysTold = true;
+      return told ? 1 : 2;
+    },
+    screenKeys,
     // Rectangles of the video's w x h picture: x, y, width, height each.
     videoRects(rgba, w, h, rects) {
       const picture = new ImageData(rgba, w, h);

@@ -1,0 +1,14 @@
+# 64-bit Windows with Debian's mingw-w64: the -posix compilers, whose thread
+# model gives std::thread; the programs run under wine for the tests.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(BRINDELL_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${BRINDELL_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${BRINDELL_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${BRINDELL_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${BRINDELL_MINGW} ${BRINDELL_WINDOWS_DEPS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
