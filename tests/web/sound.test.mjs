@@ -10,7 +10,8 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { rgbPixels } from './png.mjs';
 import {
-  setUp, tearDown, replayTool, DESKTOP, work, browser, nativeReplay, scriptOf, openPage, play, titleDone, filledTree,
+  setUp, tearDown, replayTool, DESKTOP, work, browser, nativeReplay, scriptOf, openPage, play, pressKeys, titleDone,
+  filledTree, outline,
   status,
 } from './common.mjs';
 
@@ -81,7 +82,7 @@ function wavSamples(bytes) {
   return out;
 }
 
-test('the worklet, started inside the first key, plays the replay\'s own samples for every click', async () => {
+test('the worklet, started inside the first key, plays the replay\'s own samples for every click and carol note', async () => {
   const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: true });
   await context.addInitScript(watchAudio);
   const { page, problems } = await openPage(context);
@@ -104,6 +105,10 @@ test('the worklet, started inside the first key, plays the replay\'s own samples
     await page.keyboard.press(keys);
     await page.waitForTimeout(gapMs);
   }
+  // On to the show, and the first seconds of its carol: a stream made
+  // ahead and fed as it plays.
+  await pressKeys(page, { keys: `${outline}frf1f2ffff` });
+  await page.waitForTimeout(9000);
   const calls = await page.evaluate(() => window.audioCalls);
   assert.equal(calls.scriptProcessors, 0);
   assert.equal(calls.modules.length, 1);
@@ -118,13 +123,18 @@ test('the worklet, started inside the first key, plays the replay\'s own samples
   const run = spawnSync(replayTool, ['--dir', work, '--after', '0', '--wav', 'sound.wav', 'sound.journal'],
     { cwd: work, timeout: 120_000 });
   assert.equal(run.status, 0, `brindell-replay: ${run.stderr}`);
-  const replayRuns = runsOf(wavSamples(readFileSync(path.join(work, 'sound.wav'))));
-  const pageRuns = runsOf(played);
-  // What sounded before the first key (none here) is the replay's alone.
-  assert.ok(pageRuns.length >= 6, `the page played ${pageRuns.length} runs of sound`);
-  const theirs = replayRuns.slice(-pageRuns.length);
-  assert.deepEqual(pageRuns.map((r) => r.length), theirs.map((r) => r.length), 'each click as long as the replay\'s');
-  pageRuns.forEach((r, i) => assert.deepEqual(r, theirs[i], `click ${i + 1} is the replay's, sample for sample`));
+  // The same notes, sample for sample, the silences between them aside: a
+  // device that ran a little behind the clock or ahead of it takes that up
+  // in a silence, as a window's does. Nothing sounds before the first key;
+  // the page's recording ends before the journal's download does.
+  const replay = wavSamples(readFileSync(path.join(work, 'sound.wav')));
+  assert.ok(runsOf(played).length >= 40, `the page played ${runsOf(played).length} runs of sound`);
+  const notes = (samples) => samples.filter((s) => s !== 0);
+  const ours = notes(played);
+  const theirs = notes(replay);
+  assert.ok(ours.length > theirs.length * 0.8, `the page played ${ours.length} samples of sound, the replay ${theirs.length}`);
+  const differs = ours.findIndex((s, i) => s !== theirs[i]);
+  assert.equal(differs, -1, `the page's sound differs from the replay's at its sample ${differs} that sounds`);
   assert.deepEqual(problems, []);
   await context.close();
 });

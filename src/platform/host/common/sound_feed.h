@@ -20,6 +20,11 @@ class SoundFeed {
   static constexpr std::int64_t kLeadMicros = 200'000;
   static constexpr std::int64_t kDriftMicros = 15'000;
 
+  // A device fed from a thread that may stall for longer (a page's) is
+  // given a longer lead.
+  explicit SoundFeed(std::int64_t leadMicros = kLeadMicros) : lead_(leadMicros) {}
+  std::int64_t lead() const { return lead_; }
+
   static constexpr std::int64_t samplesIn(std::int64_t micros) { return micros * AudioPull::kRate / 1'000'000; }
   static constexpr std::int64_t microsIn(std::int64_t samples) { return samples * 1'000'000 / AudioPull::kRate; }
 
@@ -39,7 +44,7 @@ class SoundFeed {
     const std::int64_t behind = clock - (place.made - held);
     AudioPull::Ask a;
     a.most = room;
-    a.until = clock + samplesIn(kLeadMicros);
+    a.until = clock + samplesIn(lead_);
     if (behind > samplesIn(kDriftMicros) || behind < -samplesIn(kDriftMicros)) a.takeUp = behind;
     return a;
   }
@@ -47,11 +52,12 @@ class SoundFeed {
   // When to feed the device again, after a feed that left it holding `held`:
   // only when the lead, not the music, ended the feed, half way through it.
   std::optional<std::int64_t> again(std::int64_t now, const AudioPull::Place& place, std::int64_t held) const {
-    if (place.waiting || place.made < clockAt(now, place) + samplesIn(kLeadMicros)) return std::nullopt;
-    return now + std::max<std::int64_t>(microsIn(held) - kLeadMicros / 2, kLeadMicros / 20);
+    if (place.waiting || place.made < clockAt(now, place) + samplesIn(lead_)) return std::nullopt;
+    return now + std::max<std::int64_t>(microsIn(held) - lead_ / 2, lead_ / 20);
   }
 
  private:
+  std::int64_t lead_;
   std::optional<std::int64_t> base_;  // host time at the stream's sample 0
 };
 

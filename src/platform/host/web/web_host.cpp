@@ -413,17 +413,24 @@ std::int64_t WebHost::deviceHeld(std::int64_t t) {
 }
 
 void WebHost::feedSound(std::int64_t t) {
-  constexpr int kMostMade =
-      static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
+  constexpr int kMostMade = static_cast<int>(SoundFeed::samplesIn(kSoundLeadMicros + 2 * SoundFeed::kDriftMicros));
   made_.resize(kMostMade);
   std::int64_t held = deviceHeld(t);
-  const int n = pull_->render(made_.data(), feed_.ask(t, pull_->place(), held, kMostMade));
-  if (n > 0 && static_cast<int>(report_[kReportState]) != kNotStarted) {
-    device_.sent(t, n);
-    web_send_audio(made_.data(), n);
+  // Made 100 ms at a time, once the device holds no more than the rest of
+  // the lead: each message to it costs the page's thread some 40 us, far
+  // more than the samples in it.
+  constexpr std::int64_t kFull = SoundFeed::samplesIn(kSoundLeadMicros - 100'000);
+  if (held > kFull) {
+    if (feedAt_) feedAt_ = t + SoundFeed::microsIn(held - kFull) + 1;
+  } else {
+    const int n = pull_->render(made_.data(), feed_.ask(t, pull_->place(), held, kMostMade));
+    if (n > 0 && static_cast<int>(report_[kReportState]) != kNotStarted) {
+      device_.sent(t, n);
+      web_send_audio(made_.data(), n);
+    }
+    held = deviceHeld(t);
+    feedAt_ = feed_.again(t, pull_->place(), held);
   }
-  held = deviceHeld(t);
-  feedAt_ = feed_.again(t, pull_->place(), held);
   // Read by the page, so that the device's report wakes the program then.
   report_[kReportFeedAt] = feedAt_ ? start_ + static_cast<double>(*feedAt_) / 1000.0 : 1e300;
   const bool rest = rest_.update(t, held == 0 && pull_->idle());

@@ -117,7 +117,10 @@ class WebHost final : public Host {
   FrameScaler videoScaler_;
   std::vector<std::uint32_t> videoFrame_;
   AudioPull* pull_ = nullptr;
-  SoundFeed feed_;
+  // The page's thread may be held longer than a window's (the browser's own
+  // work, a long task): its device is given 300 ms, never less than 200.
+  static constexpr std::int64_t kSoundLeadMicros = 300'000;
+  SoundFeed feed_{kSoundLeadMicros};
   // What the page writes of the device (played, and the page's moment that
   // was so; its state) and the program of its next feed (the page's moment).
   enum { kReportPlayed, kReportAt, kReportState, kReportFeedAt };

@@ -6,8 +6,10 @@
 // as it runs out, at once.
 'use strict';
 
-// A report every this many render quanta (128 samples each) while it plays.
-const REPORT_QUANTA = 8;
+// A report every this many render quanta (128 samples each, 85 ms in all)
+// while it plays: enough for the page to feed it in time when its timers
+// come seldom (a tab out of sight), since it holds 200 to 300 ms.
+const REPORT_QUANTA = 32;
 // At most a second held: samples sent to a device that never gets to play
 // them are let go, the oldest first, as if played.
 const MOST_HELD = 48000;
