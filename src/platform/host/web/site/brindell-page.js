@@ -185,6 +185,7 @@ var Module = (() => {
         return null;
       }
       audio.addEventListener('statechange', tellAudioState);
+      tellAudioState();
       speakerLoading = audio.audioWorklet.addModule('brindell-audio.js').then(() => {
         speaker = new AudioWorkletNode(audio, 'brindell-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
         speaker.port.onmessage = fromSpeaker;
@@ -197,9 +198,10 @@ var Module = (() => {
   }
   const audioWord = (i) => (audioReport >> 3) + i;
   function tellAudioState() {
+    // A browser that does not hold sound back runs the context from the start.
+    if (audio.state === 'running') audioAllowed = true;
     if (!audioReport) return;
-    const allowed = audioAllowed || audio.state === 'running';
-    Module.HEAPF64[audioWord(2)] = !speaker || !allowed ? 0 : audio.state === 'running' ? 2 : 1;
+    Module.HEAPF64[audioWord(2)] = !speaker || !audioAllowed ? 0 : audio.state === 'running' ? 2 : 1;
   }
   function fromSpeaker({ data }) {
     if (data.recorded) {
@@ -929,7 +931,7 @@ var Module = (() => {
       audio.resume().catch(() => {});
     }
     const parts = [];
-    const recorder = new MediaRecorder(stream, { mimeType: videoType, videoBitsPerSecond: 4_000_000 });
+    const recorder = new MediaRecorder(stream, { mimeType: videoType });
     videoRecorder = recorder;
     recorder.ondataavailable = (event) => { if (event.data.size) parts.push(event.data); };
     // A still screen gives the recorder no new frame: the picture is put
