@@ -363,7 +363,8 @@ void WebHost::stopAudio() {
 
 void WebHost::feedSound(std::int64_t t) {
   if (!pull_) return;
-  constexpr int kMostMade = static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
+  constexpr int kMostMade =
+      static_cast<int>(SoundFeed::samplesIn(SoundFeed::kLeadMicros + 2 * SoundFeed::kDriftMicros));
   made_.resize(kMostMade);
   const auto held = static_cast<std::int64_t>(fed_.size());
   const int n = pull_->render(made_.data(), feed_.ask(t, pull_->place(), held, kMostMade));
