@@ -40,14 +40,16 @@ title then says "NUM LOCK is off: press it, or use the number keys 1-9" or
 The window's own keys, which the program never sees:
   F12, PrintScreen    save a picture of the window (PNG)
   Shift+F12           save the next ten seconds as an animated GIF
+  Ctrl+F12            save the next thirty seconds as a video with its sound
+                      (WebM), made from the session's journal
   Alt+Enter           full screen on and off
   Ctrl+Z              take back the last thing done (a light, a fill, a stroke)
   Ctrl+Y, Ctrl+Shift+Z  put it back
   F1                  all sound off and on
 
 Files:
-  ~/Pictures/Brindell      pictures and animations (the XDG pictures folder,
-                           else ~/Pictures, else home, then Brindell in it)
+  ~/Pictures/Brindell      pictures, animations, videos (the XDG pictures
+                           folder, else ~/Pictures, else home; Brindell in it)
   ~/Documents/Brindell     layout files, however Brindell is started (else
                            ~/Brindell); the dialogs' C changes folder
   ~/.local/state/brindell  each session's journal ($XDG_STATE_HOME)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "session/script.h"
 #include "support/file_size_limit.h"
 #include "support/replay_run.h"

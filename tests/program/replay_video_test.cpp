@@ -1,4 +1,4 @@
-#include "replay_video.h"
+#include "replay/replay_video.h"
 
 #include <gtest/gtest.h>
 #include <opus.h>
@@ -9,14 +9,20 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
-#include "replay.h"
+#include "platform/host/common/screenshot.h"
+#include "platform/host_relay.h"
+#include "platform/program_end.h"
+#include "replay/journal_video.h"
+#include "replay/replay.h"
 #include "support/file_size_limit.h"
 #include "support/replay_run.h"
 #include "support/rig.h"
+#include "support/session_rig.h"
 #include "support/webm_reader.h"
 
 namespace brindell::testing {
@@ -253,6 +259,123 @@ TEST(ReplayVideo, AVideoThatCannotBeWrittenIsSaidAndLeavesNoFile) {
   }
   EXPECT_TRUE(fs::is_empty(dir)) << "nothing left behind";
   fs::remove_all(dir);
+}
+
+std::vector<std::uint8_t> bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A session as the window runs it, closed at `closeAt`: the screen it shows,
+// for the front to look at.
+class ShowingHost final : public HostRelay {
+ public:
+  ShowingHost(Host& inner, std::int64_t closeAt) : HostRelay(inner), closeAt_(closeAt) {}
+  void pollInput(std::int64_t t, KeySink& keys) override {
+    if (t >= closeAt_) throw ProgramEnd{0};
+    HostRelay::pollInput(t, keys);
+  }
+  void present(const Screen& screen) override {
+    shown = &screen;
+    HostRelay::present(screen);
+  }
+  const Screen* shown = nullptr;
+
+ private:
+  std::int64_t closeAt_;
+};
+
+// The window's video key as its front asks for it: a clip at the first
+// meeting from `at` on, with a screenshot of the screen shown then.
+class VideoKeyFront final : public SessionFront {
+ public:
+  VideoKeyFront(const ShowingHost& host, std::int64_t at, std::int64_t micros, fs::path shot)
+      : host_(host), at_(at), micros_(micros), shot_(std::move(shot)) {}
+  std::optional<SessionRequest> request(std::int64_t t) override {
+    if (asked_ || t < at_ || !host_.shown) return std::nullopt;
+    asked_ = true;
+    EXPECT_TRUE(writeScreenshot(shot_, *host_.shown, kScreenshotMultiple));
+    return SessionRequest{SessionRequest::Kind::Clip, {}, {}, micros_};
+  }
+  void note(const std::string&) override {}
+  std::vector<std::string> takeSavedShots() override { return {}; }
+  double timeOfDayNow() override { return 12 * 3600.0; }
+  void clipped(Journal journal, std::int64_t from) override { clip = ScriptedFront::Clip{std::move(journal), from}; }
+  std::optional<ScriptedFront::Clip> clip;
+
+ private:
+  const ShowingHost& host_;
+  std::int64_t at_, micros_;
+  fs::path shot_;
+  bool asked_ = false;
+};
+
+// The window's video of the show, made from the clip of the session's
+// journal on the video's own thread, is the replay tool's --video of that
+// journal (--video-seconds as long, --after 0) byte for byte, so its frames
+// and its carols are the replay's; and its first picture is the screen the
+// live session showed as the key was pressed.
+TEST(JournalVideo, TheWindowsVideoIsTheReplaysOfTheSameJournal) {
+  constexpr std::int64_t kKeyAt = 17'000 * kMs, kSeconds = 2;
+  ReplayRun run{false};
+  HeadlessHost live;
+  live.stopAfter(std::nullopt);
+  live.pressAt(14'000 * kMs, "4");
+  live.type("fdffffff", 150 * kMs);  // an outline, its fill, on through the stages: the show
+  ShowingHost window(live, kKeyAt + kSeconds * 1'000'000 + 1'000 * kMs);
+  VideoKeyFront front(window, kKeyAt, kSeconds * 1'000'000, run.dir / "key.png");
+  MemoryJournal store;
+  runSession(window, front, store, {run.dir, theProgram(), freshJournal(12 * 3600.0), true, {}});
+  ASSERT_TRUE(front.clip) << "the clip was recorded";
+  const auto& [journal, from] = *front.clip;
+  EXPECT_EQ(journal.end() - from, kSeconds * 1'000'000);
+
+  std::promise<void> made;
+  {
+    JournalVideo video({journal, from, run.dir / "window.webm", run.dir, run.dir}, "brindell",
+                       [&made] { made.set_value(); });
+    made.get_future().wait();
+    EXPECT_EQ(video.result(), std::string()) << "saved";
+  }
+
+  run.options.afterMicros = 0;
+  ReplayVideo replayed(run.dir / "replay.webm", kSeconds * 1'000'000, run.errors);
+  replayed.record(run.options);
+  std::string text;
+  for (const std::string& line : JournalLines::of(journal)) text += line + "\n";
+  ASSERT_EQ(run.go(text), 0) << run.errors.str();
+  ASSERT_TRUE(replayed.save(run.errors)) << run.errors.str();
+  EXPECT_EQ(replayed.start(), from);
+  const std::vector<std::uint8_t> window_bytes = bytesOf(run.dir / "window.webm");
+  ASSERT_GT(window_bytes.size(), 1000u);
+  EXPECT_TRUE(window_bytes == bytesOf(run.dir / "replay.webm")) << "the same video";
+
+  const auto webm = readWebm(run.dir / "window.webm");
+  ASSERT_TRUE(webm);
+  const WebmTrack* pictures = webm->track("V_VP9");
+  const WebmTrack* sound = webm->track("A_OPUS");
+  ASSERT_TRUE(pictures && sound);
+  const auto frames = webm->framesOf(*pictures);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(kSeconds * 30));
+  EXPECT_GE(psnr(firstPicture(*frames[0]), planesOf(readPng(run.dir / "key.png"), 1280, 960)), 35.0);
+  const std::vector<std::int16_t> carols = decodedSound(*webm, *sound);
+  ASSERT_EQ(carols.size(), static_cast<std::size_t>(kSeconds * 48'000));
+  double squares = 0;
+  for (const std::int16_t v : carols) squares += double(v) * v;
+  EXPECT_GT(std::sqrt(squares / static_cast<double>(carols.size())), 1000.0) << "the carols play then";
+}
+
+// The window closing while a video is made drops it: no file, no scratch.
+TEST(JournalVideo, AVideoDroppedUnfinishedLeavesNoFile) {
+  ReplayRun run{false};
+  Journal journal = freshJournal(12 * 3600.0);
+  journal.events.back().at = 20'000 * kMs;
+  {
+    JournalVideo video({journal, 0, run.dir / "dropped.webm", run.dir, run.dir}, "brindell");
+    // Gone before the first of its pictures.
+  }
+  for (const auto& entry : fs::directory_iterator(run.dir))
+    EXPECT_EQ(entry.path().filename(), "BRINDELL.DAT") << "left behind";
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "platform/host/common/places.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "replay_gif.h"
 #ifdef BRINDELL_VIDEO
-#include "replay_video.h"
+#include "replay/replay_video.h"
 #endif
 #include "session/script.h"
 #include "version.h"
