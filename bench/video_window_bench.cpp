@@ -103,9 +103,9 @@ class Front final : public SessionFront {
     }
     return std::nullopt;
   }
-  void clipped(Journal journal, std::int64_t from) override {
+  void clipped(const Journal& journal, std::int64_t from) override {
     clipped_ = Clock::now();
-    video_.emplace(JournalVideoJob{std::move(journal), from, file_, data_, data_}, "bench_video_window");
+    video_.emplace(JournalVideoJob{journal, from, file_, data_, data_}, "bench_video_window");
   }
   void note(const std::string&) override {}
   std::vector<std::string> takeSavedShots() override { return {}; }

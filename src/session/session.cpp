@@ -125,7 +125,7 @@ class Recorder final : public LiveInputs {
     for (const ScriptEvent& e : journal_.events)
       if (e.at <= end) j.events.push_back(e);
     j.events.push_back(ScriptEvent{ScriptEvent::Kind::End, end, {}});
-    front_.clipped(std::move(j), clip.from);
+    front_.clipped(j, clip.from);
   }
 
   // The program ended of itself.

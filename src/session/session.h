@@ -48,7 +48,7 @@ class SessionFront {
   // ends sooner than asked when the session turns to another journal first
   // (undo, redo, a new tree, an opened one); the session ending first
   // drops it. One clip at a time: another asked meanwhile is not taken.
-  virtual void clipped(Journal /*journal*/, std::int64_t /*from*/) {}
+  virtual void clipped(const Journal& /*journal*/, std::int64_t /*from*/) {}
 };
 
 struct SessionSetup {

@@ -346,7 +346,8 @@ TEST(Journal, AClipIsTheJournalKeptUpToItsEnd) {
       continue;
     }
     ASSERT_EQ(s.front.clips.size(), 1u) << c.name;
-    const auto& [clip, from] = s.front.clips.front();
+    const Journal& clip = s.front.clips.front().journal;
+    const std::int64_t from = s.front.clips.front().from;
     // At the meeting that took the request (the headless clock runs ahead
     // of the machine's moments by up to a rest), for as long as asked, or
     // until the meeting that took the undo.

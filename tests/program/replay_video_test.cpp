@@ -102,6 +102,33 @@ Planes firstPicture(const WebmFrame& frame) {
   return p;
 }
 
+// Every picture, decoded in turn.
+std::vector<Planes> allPictures(const std::vector<const WebmFrame*>& frames) {
+  std::vector<Planes> out;
+  vpx_codec_ctx_t decoder{};
+  if (vpx_codec_dec_init(&decoder, vpx_codec_vp9_dx(), nullptr, 0) != VPX_CODEC_OK) return out;
+  for (const WebmFrame* frame : frames) {
+    vpx_codec_iter_t iter = nullptr;
+    if (vpx_codec_decode(&decoder, frame->bytes.data(), static_cast<unsigned>(frame->bytes.size()), nullptr, 0) !=
+        VPX_CODEC_OK)
+      break;
+    const vpx_image_t* img = vpx_codec_get_frame(&decoder, &iter);
+    if (!img || img->fmt != VPX_IMG_FMT_I420) break;
+    Planes& p = out.emplace_back();
+    p.w = static_cast<int>(img->d_w);
+    p.h = static_cast<int>(img->d_h);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) p.y.push_back(img->planes[0][y * img->stride[0] + x]);
+    for (int y = 0; y < p.h / 2; ++y)
+      for (int x = 0; x < p.w / 2; ++x) {
+        p.u.push_back(img->planes[1][y * img->stride[1] + x]);
+        p.v.push_back(img->planes[2][y * img->stride[2] + x]);
+      }
+  }
+  vpx_codec_destroy(&decoder);
+  return out;
+}
+
 // Over every sample of the three planes.
 double psnr(const Planes& a, const Planes& b) {
   double sum = 0;
@@ -261,11 +288,6 @@ TEST(ReplayVideo, AVideoThatCannotBeWrittenIsSaidAndLeavesNoFile) {
   fs::remove_all(dir);
 }
 
-std::vector<std::uint8_t> bytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A session as the window runs it, closed at `closeAt`: the screen it shows,
 // for the front to look at.
 class ShowingHost final : public HostRelay {
@@ -300,7 +322,7 @@ class VideoKeyFront final : public SessionFront {
   void note(const std::string&) override {}
   std::vector<std::string> takeSavedShots() override { return {}; }
   double timeOfDayNow() override { return 12 * 3600.0; }
-  void clipped(Journal journal, std::int64_t from) override { clip = ScriptedFront::Clip{std::move(journal), from}; }
+  void clipped(const Journal& journal, std::int64_t from) override { clip = ScriptedFront::Clip{journal, from}; }
   std::optional<ScriptedFront::Clip> clip;
 
  private:
@@ -312,9 +334,11 @@ class VideoKeyFront final : public SessionFront {
 
 // The window's video of the show, made from the clip of the session's
 // journal on the video's own thread, is the replay tool's --video of that
-// journal (--video-seconds as long, --after 0) byte for byte, so its frames
-// and its carols are the replay's; and its first picture is the screen the
-// live session showed as the key was pressed.
+// journal (--video-seconds as long, --after 0): the same frames at the same
+// moments, each the same picture within what the codec loses (its threads
+// need not split the work the same way twice), and the very same sound;
+// and its first picture is the screen the live session showed as the key
+// was pressed.
 TEST(JournalVideo, TheWindowsVideoIsTheReplaysOfTheSameJournal) {
   constexpr std::int64_t kKeyAt = 17'000 * kMs, kSeconds = 2;
   ReplayRun run{false};
@@ -327,7 +351,8 @@ TEST(JournalVideo, TheWindowsVideoIsTheReplaysOfTheSameJournal) {
   MemoryJournal store;
   runSession(window, front, store, {run.dir, theProgram(), freshJournal(12 * 3600.0), true, {}});
   ASSERT_TRUE(front.clip) << "the clip was recorded";
-  const auto& [journal, from] = *front.clip;
+  const Journal& journal = front.clip->journal;
+  const std::int64_t from = front.clip->from;
   EXPECT_EQ(journal.end() - from, kSeconds * 1'000'000);
 
   std::promise<void> made;
@@ -346,18 +371,31 @@ TEST(JournalVideo, TheWindowsVideoIsTheReplaysOfTheSameJournal) {
   ASSERT_EQ(run.go(text), 0) << run.errors.str();
   ASSERT_TRUE(replayed.save(run.errors)) << run.errors.str();
   EXPECT_EQ(replayed.start(), from);
-  const std::vector<std::uint8_t> window_bytes = bytesOf(run.dir / "window.webm");
-  ASSERT_GT(window_bytes.size(), 1000u);
-  EXPECT_TRUE(window_bytes == bytesOf(run.dir / "replay.webm")) << "the same video";
 
   const auto webm = readWebm(run.dir / "window.webm");
-  ASSERT_TRUE(webm);
+  const auto theReplays = readWebm(run.dir / "replay.webm");
+  ASSERT_TRUE(webm && theReplays);
   const WebmTrack* pictures = webm->track("V_VP9");
   const WebmTrack* sound = webm->track("A_OPUS");
-  ASSERT_TRUE(pictures && sound);
+  ASSERT_TRUE(pictures && sound && theReplays->track("V_VP9") && theReplays->track("A_OPUS"));
   const auto frames = webm->framesOf(*pictures);
+  const auto replayFrames = theReplays->framesOf(*theReplays->track("V_VP9"));
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(kSeconds * 30));
-  EXPECT_GE(psnr(firstPicture(*frames[0]), planesOf(readPng(run.dir / "key.png"), 1280, 960)), 35.0);
+  ASSERT_EQ(replayFrames.size(), frames.size());
+  const std::vector<Planes> seen = allPictures(frames), replayedPictures = allPictures(replayFrames);
+  ASSERT_EQ(seen.size(), frames.size());
+  ASSERT_EQ(replayedPictures.size(), frames.size());
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_EQ(frames[k]->ns, replayFrames[k]->ns) << k;
+    EXPECT_GE(psnr(seen[k], replayedPictures[k]), 40.0) << "picture " << k;
+  }
+  EXPECT_GE(psnr(seen[0], planesOf(readPng(run.dir / "key.png"), 1280, 960)), 35.0);
+  const auto soundOf = [](const Webm& w) {
+    std::vector<std::vector<std::uint8_t>> packets;
+    for (const WebmFrame* f : w.framesOf(*w.track("A_OPUS"))) packets.push_back(f->bytes);
+    return packets;
+  };
+  EXPECT_TRUE(soundOf(*webm) == soundOf(*theReplays)) << "the same sound";
   const std::vector<std::int16_t> carols = decodedSound(*webm, *sound);
   ASSERT_EQ(carols.size(), static_cast<std::size_t>(kSeconds * 48'000));
   double squares = 0;

@@ -58,7 +58,7 @@ class ScriptedFront final : public SessionFront {
   void note(const std::string& text) override { notes.push_back(text); }
   std::vector<std::string> takeSavedShots() override { return std::exchange(shots, {}); }
   double timeOfDayNow() override { return 12 * 3600.0; }
-  void clipped(Journal journal, std::int64_t from) override { clips.push_back({std::move(journal), from}); }
+  void clipped(const Journal& journal, std::int64_t from) override { clips.push_back({journal, from}); }
 
   struct Clip {
     Journal journal;

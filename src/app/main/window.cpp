@@ -66,11 +66,11 @@ class WindowFront final : public SessionFront {
   std::vector<std::string> takeSavedShots() override { return host_.takeSavedShots(); }
   double timeOfDayNow() override { return host_.startTimeOfDay(); }
 
-  void clipped(Journal journal, std::int64_t from) override {
+  void clipped(const Journal& journal, std::int64_t from) override {
 #ifdef BRINDELL_VIDEO
     if (!videoFile_) return;
-    video_.emplace(JournalVideoJob{std::move(journal), from, *std::exchange(videoFile_, std::nullopt), folder_, data_},
-                   "brindell", SdlHost::wake);
+    video_.emplace(JournalVideoJob{journal, from, *std::exchange(videoFile_, std::nullopt), folder_, data_}, "brindell",
+                   SdlHost::wake);
 #else
     (void)journal;
     (void)from;
