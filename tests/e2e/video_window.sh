@@ -33,5 +33,8 @@ videos=("$work"/Pictures/Brindell/brindell-*.webm)
 got=$("$info" "${videos[0]}") || fail "${videos[0]} does not parse as a WebM"
 want='webm 1280x960 30.000 s 900 frames, sound 48000 Hz 1 channel'
 [ "$got" = "$want" ] || fail "${videos[0]} holds: $got; wanted $want"
-[ -z "$(ls -A "$work"/Pictures/Brindell | grep -v '^brindell-.*\.\(webm\|png\)$')" ] || fail "something else was left"
+for f in "$work"/Pictures/Brindell/* "$work"/Pictures/Brindell/.[!.]*; do
+  [ -e "$f" ] || continue
+  case ${f##*/} in brindell-*.webm | brindell-*.png) ;; *) fail "something else was left: $f" ;; esac
+done
 echo "ok: Ctrl+F12 saved $(basename "${videos[0]}") ($(stat -c %s "${videos[0]}") bytes)"
