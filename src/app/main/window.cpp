@@ -119,7 +119,7 @@ class WindowFront final : public SessionFront {
   const Environment& env_;
   fs::path folder_, data_;
   std::vector<int> steps_;
-  std::optional<fs::path> videoFile_;  // the clip for it being recorded
+  std::optional<fs::path> videoFile_;  // the video whose clip is being recorded
 #ifdef BRINDELL_VIDEO
   std::optional<JournalVideo> video_;
 #endif
