@@ -5,10 +5,12 @@
 // without drawing a frame, first for a stretch of the show with no video,
 // then from the key until the video is saved; how long the video took to
 // make once its 30 seconds were recorded, and its size. Aim: the longest
-// poll gap while a video is made under 20 ms, a frame and a bit.
+// poll gap while a video is made under 20 ms, a frame and a bit. (The
+// frame gaps are mostly the show's own pauses between two flashes, which
+// differ from one stretch of the show to the next.)
 // Needs a display; without one it runs itself under xvfb-run.
 //
-//   bench_video_window [--baseline SECONDS]
+//   bench_video_window [--baseline SECONDS]   (32: as long as the video's)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -138,7 +140,7 @@ Journal intoTheShow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double baseline = bench::numberFlag(argc, argv, "--baseline", 10);
+  const double baseline = bench::numberFlag(argc, argv, "--baseline", 32);
   bench::needDisplay(argc, argv);
   const fs::path data = fs::canonical(fs::path(argv[0]).parent_path());
   std::error_code ec;
