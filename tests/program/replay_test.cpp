@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "session/script.h"
 #if BRINDELL_POSIX
 #include "support/file_size_limit.h"
