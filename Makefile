@@ -1,5 +1,6 @@
 # make run: install what building and running needs, build the program, start it.
-# make test: install the rest too, build everything, then every test.
+# make test: install the rest too, build the program and what the tests run,
+# then every test (make bench builds the benchmarks).
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
@@ -141,6 +142,7 @@ lint: configure
 	@echo "lint: clean"
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@bench/run-all $(BUILD)
 
 # DESTDIR, when set, is honoured by cmake --install.
