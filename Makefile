@@ -1,9 +1,13 @@
 # make run: install what building and running needs, build the program, start it.
-# make test: install the rest too, build everything, then every test.
+# make test: install the rest too, build the program and what the tests run,
+# then every test (make bench builds the benchmarks).
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# ctest's slots are half cores (tests/CMakeLists.txt): a window test that
+# waits on the real clock takes one, a test that computes two.
+TEST_SLOTS = $(shell echo $$((2 * $(JOBS))))
 
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -51,7 +55,7 @@ run: run-configure
 	$(BUILD)/brindell
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_SLOTS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in a folder of its own; the first report fails the run.
@@ -61,7 +65,7 @@ test-sanitize: deps
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(TEST_SLOTS)
 
 # Every fuzz target for FUZZ_SECONDS each, from its seed corpus in tests/fuzz/;
 # what a run finds is left in $(FUZZ_BUILD)/ as crash-* or timeout-* files.
@@ -141,6 +145,7 @@ lint: configure
 	@echo "lint: clean"
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@bench/run-all $(BUILD)
 
 # DESTDIR, when set, is honoured by cmake --install.

@@ -21,8 +21,8 @@
 #include "platform/host_relay.h"
 #include "platform/program_end.h"
 #include "platform/square_voice.h"
+#include "replay/sound_record.h"
 #include "show/show_stage.h"
-#include "sound_record.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "bench_util.h"
-#include "replay.h"
-#include "replay_video.h"
+#include "replay/replay.h"
+#include "replay/replay_video.h"
 
 namespace {
 

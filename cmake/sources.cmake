@@ -39,10 +39,11 @@ foreach(list brindell_platform_sources brindell_program_sources brindell_host_co
   list(FILTER ${list} EXCLUDE REGEX "${brindell_other_side}")
 endforeach()
 
-# The replay tool without its mains (main.cpp and web_main.cpp).
+# A journal or a key script run headless with its pictures and sound
+# (src/replay/: the replay tool's, and the window's videos); the replay
+# tool's mains (main.cpp and web_main.cpp) live in brindell_replay_dir.
 set(brindell_replay_dir ${CMAKE_SOURCE_DIR}/tools/replay)
-set(brindell_replay_sources ${brindell_replay_dir}/replay.cpp
-                            ${brindell_replay_dir}/sound_record.cpp)
+set(brindell_replay_sources ${brindell_src}/replay/replay.cpp ${brindell_src}/replay/sound_record.cpp)
 
 # Every header, for the check that each one compiles on its own; those of the
 # window host need SDL and those of the web host emscripten.

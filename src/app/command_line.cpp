@@ -42,6 +42,8 @@ title then says "NUM LOCK is off: press it, or use the number keys 1-9" or
 The window's own keys, which the program never sees:
   F12, PrintScreen    save a picture of the window (PNG)
   Shift+F12           save the next ten seconds as an animated GIF
+  Ctrl+F12            save the next thirty seconds as a video with its sound
+                      (WebM), made from the session's journal
   Alt+Enter           full screen on and off
   Ctrl+Z              take back the last thing done (a light, a fill, a stroke)
   Ctrl+Y, Ctrl+Shift+Z  put it back

@@ -5,8 +5,8 @@ namespace brindell {
 
 std::string_view filesHelp() {
   return R"(Files:
-  ~/Pictures/Brindell      pictures and animations (the XDG pictures folder,
-                           else ~/Pictures, else home, then Brindell in it)
+  ~/Pictures/Brindell      pictures, animations, videos (the XDG pictures
+                           folder, else ~/Pictures, else home, then Brindell)
   ~/Documents/Brindell     layout files, however Brindell is started (else
                            ~/Brindell); the dialogs' C changes folder
   ~/.local/state/brindell  each session's journal ($XDG_STATE_HOME)

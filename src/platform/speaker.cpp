@@ -104,7 +104,8 @@ int Speaker::render(float* out, const Ask& ask) {
       if (from <= made_) {
         entered_ = tone->start;
         waiting_ = false;
-        const auto run = static_cast<int>(std::min<std::int64_t>({room, sampleAtTick(tone->end) - made_, limit - made_}));
+        const auto run =
+            static_cast<int>(std::min<std::int64_t>({room, sampleAtTick(tone->end) - made_, limit - made_}));
         voice_.render(out + done, run, tone->hz, kRate);
         made_ += run;
         done += run;

@@ -91,9 +91,9 @@ class Speaker final : public AudioPull, private NoteQueue::Listener {
   std::deque<ToneSpan> toPlay_;  // notes started that the stream has not played out
   std::vector<ToneSpan> known_;
   SquareVoice voice_;
-  std::int64_t made_ = 0;      // the stream's next sample
-  std::int64_t entered_ = -1;  // the first tick of the last note the stream began
-  bool waiting_ = false;       // stopped in silence for want of a note: the next starts at once
+  std::int64_t made_ = 0;           // the stream's next sample
+  std::int64_t entered_ = -1;       // the first tick of the last note the stream began
+  bool waiting_ = false;            // stopped in silence for want of a note: the next starts at once
   std::int64_t tookUpBefore_ = -1;  // the first tick of the note after the last silence drift was taken up in
   std::int64_t holding_ = 0;        // silent samples still to add there
   std::array<ToneSpan, kStartLog> log_{};

@@ -106,7 +106,7 @@ class JournalPlayer final : public HostRelay, public Inputs {
   bool closed_ = false;
   std::int64_t virtual_ = 0;
   std::int64_t lastMeeting_ = 0;
-  int lastLine_ = 0;                     // of the last event played
+  int lastLine_ = 0;         // of the last event played
   std::int64_t offset_ = 0;  // live host time minus emulated time
   std::unique_ptr<GatedPull> pull_;
   const Screen* screen_ = nullptr;

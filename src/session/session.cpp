@@ -102,6 +102,7 @@ class Recorder final : public LiveInputs {
   void meeting(std::int64_t t, const Screen* screen) override {
     reached_ = t;
     takeShots(t);
+    if (clip_ && t >= clip_->to) endClip(clip_->to);
     if (auto fault = store_.takeFault()) {
       host_.errorLine("brindell: " + *fault);
       front_.note("not kept on disk: " + *fault);
@@ -114,6 +115,19 @@ class Recorder final : public LiveInputs {
     if (screen) settle(t, check_(*screen));
     add(ScriptEvent{ScriptEvent::Kind::End, t, {}});
   }
+  // The clip being recorded, if any, ends at `to` (at the latest now).
+  void endClip(std::optional<std::int64_t> to = std::nullopt) {
+    if (!clip_) return;
+    const Clip clip = *std::exchange(clip_, std::nullopt);
+    const std::int64_t end = std::min(to.value_or(reached_), clip.to);
+    Journal j;
+    j.startTimeOfDay = journal_.startTimeOfDay;
+    for (const ScriptEvent& e : journal_.events)
+      if (e.at <= end) j.events.push_back(e);
+    j.events.push_back(ScriptEvent{ScriptEvent::Kind::End, end, {}});
+    front_.clipped(j, clip.from);
+  }
+
   // The program ended of itself.
   void ended(std::int64_t at, int status) {
     ScriptEvent e{ScriptEvent::Kind::Ended, at, {}};
@@ -172,6 +186,9 @@ class Recorder final : public LiveInputs {
         front_.note(none);
         return;
       }
+      case SessionRequest::Kind::Clip:
+        if (!clip_) clip_ = Clip{t, t + asked.micros};
+        return;
       case SessionRequest::Kind::NewTree:
         throw RewindTo{Rewind{freshJournal(front_.timeOfDayNow()), "A new tree", true}, {}};
       case SessionRequest::Kind::Open: {
@@ -186,6 +203,10 @@ class Recorder final : public LiveInputs {
       }
     }
   }
+
+  struct Clip {
+    std::int64_t from, to;
+  };
 
   Journal journal_;
   JournalStore& store_;
@@ -206,6 +227,7 @@ class Recorder final : public LiveInputs {
   bool sounded_ = false;
   KeyRole role_ = KeyRole::Done;
   std::string label_;
+  std::optional<Clip> clip_;  // being recorded
 };
 
 }  // namespace
@@ -254,6 +276,7 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
       else recorder.ended(machine.elapsed(), status);
       return status;
     } catch (RewindTo& to) {
+      recorder.endClip();
       fromSetup = false;
       before.reset();
       if (!to.opened.empty()) before = recorder.snapshot();

@@ -19,9 +19,12 @@ namespace brindell {
 class Machine;
 
 struct SessionRequest {
-  enum class Kind { Undo, Redo, NewTree, Open } kind;
+  // Clip: the journal of the next `micros`, once they are recorded (for a
+  // video of them).
+  enum class Kind { Undo, Redo, NewTree, Open, Clip } kind;
   std::string name;  // Open: the journal's name
   std::string text;  // Open: its text
+  std::int64_t micros = 0;
 };
 
 // What a host adds to a session.
@@ -40,6 +43,12 @@ class SessionFront {
   // whose own events wait on this thread (the page) lets them run, and may
   // say how far it is.
   virtual void replaying(std::int64_t /*done*/, std::int64_t /*total*/) {}
+  // A clip asked for is recorded: the tree's journal from its start to the
+  // clip's end (its End), the clip starting at emulated moment `from`. It
+  // ends sooner than asked when the session turns to another journal first
+  // (undo, redo, a new tree, an opened one); the session ending first
+  // drops it. One clip at a time: another asked meanwhile is not taken.
+  virtual void clipped(const Journal& /*journal*/, std::int64_t /*from*/) {}
 };
 
 struct SessionSetup {

@@ -10,8 +10,8 @@ expected_screen layout 'wait 12000'
 expected_screen dropped 'wait 12000 "f" wait 1000'
 expected_screen filled 'wait 12000 "f" wait 1000 "r" wait 1000'
 
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 # Wider than 4:3: bars left and right of the picture.
 xdotool windowsize --sync "$w" 1200 600 2>/dev/null || xdotool windowsize "$w" 1200 600
 sleep 0.5

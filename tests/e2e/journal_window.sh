@@ -11,8 +11,8 @@ source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"
 expected_screen layout 'wait 12000'
 
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 shots=()
 xdotool type --delay 200 4fd
 screenshot F12 && shots+=("$shot")                # the foliage

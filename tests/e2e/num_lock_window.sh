@@ -12,8 +12,8 @@ expected_screen closing 'wait 12000 "q" wait 6000'
 
 note='^Brindell - NUM LOCK is off: press it, or use the number keys 1-9$'
 arrow_note='^Brindell - Use the keypad with NUM LOCK on, or the number keys 1-9$'
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 xdotool key --delay 100 KP_Down KP_Down
 wait_title "$note" 5 "NUM LOCK off: the keypad brought no note"
 wait_title '^Brindell$' 10 "the NUM LOCK note stayed in the title"

@@ -78,6 +78,21 @@ start_program() {
   done
 }
 
+# past_title_journal: writes the journal of a session that has passed the
+# title screen and waits in the first stage, and prints its name. It is in
+# state/brindell, as the session's own journal: a window that goes on from it
+# (--continue) adds to it what it does.
+past_title_journal() {
+  local journal="$work/state/brindell/brindell-past-title.journal"
+  mkdir -p "${journal%/*}"
+  printf '# brindell journal 1\nstart 43200\nat 12000\n' >"$journal"
+  printf '%s\n' "$journal"
+}
+
+# start_past_title: start_program from past the title screen, which a test
+# would otherwise sit through in real time: the journal replays at once.
+start_past_title() { start_program --continue "$(past_title_journal)"; }
+
 # wait_title REGEX SECONDS MESSAGE: waits until the window's title ($title)
 # matches, or fails with the message.
 wait_title() {

@@ -10,8 +10,8 @@ prepare_session "$1"
 expected_screen layout 'wait 12000'
 expected_screen show 'wait 12000 "4fdffffff" wait 2000'
 
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 # An outline, F, the dark fill, F, four of the five decorating stages; F1,
 # so that the show's start can be seen, as it switches the sound on again;
 # the fifth stage's F: the show.

@@ -13,8 +13,8 @@ compare="$build/test_sound_runs"
 expected_screen layout 'wait 12000'
 
 audio_driver=disk
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 # D switches the draw mode, with a click: clicks close together, one after
 # the device has rested, two in quick succession (six in all, so the mode is
 # as it was).

@@ -8,14 +8,14 @@ prepare_session "$1"
 expected_screen layout 'wait 12000'
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" HOME="$work/home" XDG_STATE_HOME="$work/state" \
   XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/Pictures" XDG_DOCUMENTS_DIR="$work/Documents" \
-  "$build/brindell" >out.txt 2>err.txt &
+  "$build/brindell" --continue "$(past_title_journal)" >out.txt 2>err.txt &
 pid=$!
 deadline=$(($(now_ms) + 30000))
 until w=$(xdotool search --onlyvisible --name '^Brindell' 2>/dev/null | head -1) && [ -n "$w" ]; do
   [ "$(now_ms)" -lt $deadline ] || fail "no window within 30 s"
   sleep 0.1
 done
-wait_screen layout 30 "the title screen did not give way to the first stage"
+wait_screen layout 30 "the window did not go on in the first stage"
 xdotool type --delay 200 4fd
 xdotool type --delay 200 ffffyp666p
 xdotool type --delay 200 fff

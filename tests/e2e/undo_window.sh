@@ -25,8 +25,8 @@ cmp -s expected/drawn-raw.png expected/cleared-raw.png && fail "C clears nothing
 # window_shows NAME MESSAGE: the window holds expected/NAME-raw.png.
 window_shows() { "$probe" --window "$w" --shows "expected/$1-raw.png" >probe.txt || fail "$2: $(cat probe.txt)"; }
 
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 xdotool type --delay 100 "$stroke"
 window_shows drawn "the stroke is not shown"
 sleep 1.2 # a pause ends the stroke

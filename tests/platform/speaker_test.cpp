@@ -47,7 +47,7 @@ struct Device {
   SoundFeed feed;
   std::deque<float> queued;
   std::vector<float> played;
-  std::int64_t host = 0;  // microseconds
+  std::int64_t host = 0;   // microseconds
   double deviceClock = 0;  // samples the device has had time to take
   bool resting = false;
   std::int64_t mostBehind = 0, mostAhead = 0;  // of the clock, in samples, once it has played
@@ -59,8 +59,9 @@ struct Device {
         feed.met(host, speaker.place());
       }
       std::vector<float> made(20'000);
-      const int n = speaker.render(made.data(), feed.ask(host, speaker.place(), static_cast<std::int64_t>(queued.size()),
-                                                        static_cast<int>(made.size())));
+      const int n = speaker.render(
+          made.data(),
+          feed.ask(host, speaker.place(), static_cast<std::int64_t>(queued.size()), static_cast<int>(made.size())));
       queued.insert(queued.end(), made.begin(), made.begin() + n);
       deviceClock += 1000.0 * kRate / 1e6 * skew;
       while (deviceClock >= buffer) {
@@ -71,7 +72,8 @@ struct Device {
         }
       }
       if (!played.empty() && !speaker.place().waiting) {
-        const std::int64_t behind = feed.clockAt(host, speaker.place()) - (speaker.place().made - static_cast<std::int64_t>(queued.size()));
+        const std::int64_t behind =
+            feed.clockAt(host, speaker.place()) - (speaker.place().made - static_cast<std::int64_t>(queued.size()));
         mostBehind = std::max(mostBehind, behind);
         mostAhead = std::max(mostAhead, -behind);
       }

@@ -14,7 +14,7 @@
 #include "platform/host_relay.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "session/history.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
@@ -315,6 +315,58 @@ TEST(Journal, UndoTakesBackOneThingDoneAtATimeAndRedoPutsItBack) {
   EXPECT_TRUE(editor.noteSays("Undone: C (clear layout)"));
   EXPECT_EQ(std::count(editor.front.notes.begin(), editor.front.notes.end(), "Undone: a stroke of the outline"), 2);
   EXPECT_TRUE(editor.noteSays("nothing to undo")) << "the cursor's first steps are no step";
+}
+
+// A clip (the window's video) is the tree's journal up to the clip's end,
+// the very journal kept: recorded whole, cut short where an undo turns the
+// session to another journal, and dropped when the window closes first.
+TEST(Journal, AClipIsTheJournalKeptUpToItsEnd) {
+  struct Case {
+    const char* name;
+    std::int64_t micros;
+    std::optional<std::int64_t> undoAfter;  // the clip's start
+    std::optional<std::int64_t> endsAfter;  // nullopt: no clip
+  };
+  const Case cases[] = {
+      {"recorded whole", 2'000'000, std::nullopt, 2'000'000},
+      {"cut by an undo", 5'000'000, 1'000'000, 1'000'000},
+      {"the window closes first", 60'000'000, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Session s("clip");
+    s.keys("2222");
+    const std::int64_t at = s.last() + 300'000;
+    s.front.askClip(at, c.micros);
+    if (c.undoAfter) s.ask(at + *c.undoAfter, SessionRequest::Kind::Undo);
+    s.keys("4444", 1'000'000, 300'000);  // strokes during the clip and after it
+    s.live.pressAt(at + 3'000'000, "4");
+    s.run();
+    if (!c.endsAfter) {
+      EXPECT_TRUE(s.front.clips.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(s.front.clips.size(), 1u) << c.name;
+    const Journal& clip = s.front.clips.front().journal;
+    const std::int64_t from = s.front.clips.front().from;
+    // At the meeting that took the request (the headless clock runs ahead
+    // of the machine's moments by up to a rest), for as long as asked, or
+    // until the meeting that took the undo.
+    EXPECT_LE(from, at) << c.name;
+    EXPECT_GE(from, at - Machine::kMaxRestMicros) << c.name;
+    EXPECT_GE(clip.end() - from, *c.endsAfter) << c.name;
+    EXPECT_LE(clip.end() - from, std::min(*c.endsAfter + 10'000, c.micros)) << c.name;
+    EXPECT_GT(std::count_if(clip.events.begin(), clip.events.end(),
+                            [&](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Key && e.at > from; }),
+              0)
+        << c.name << ": the keys of the clip are in it";
+    if (c.undoAfter) continue;  // the undo made the kept journal another one
+    JournalFault fault;
+    auto kept = readJournal(s.store.text(), fault);
+    ASSERT_TRUE(kept) << fault.text();
+    std::erase_if(kept->events, [&](const ScriptEvent& e) { return e.at > clip.end(); });
+    kept->events.push_back(ScriptEvent{ScriptEvent::Kind::End, clip.end(), {}});
+    EXPECT_EQ(JournalLines::of(clip), JournalLines::of(*kept)) << c.name;
+  }
 }
 
 TEST(Journal, AQuitTreeContinuesFromBeforeTheQuit) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "support/gif_reader.h"
 #include "support/replay_run.h"
 #include "support/rig.h"

@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/palette.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "session/script.h"
 #if BRINDELL_POSIX
 #include "support/file_size_limit.h"
@@ -497,9 +498,18 @@ BRINDELL_POSIX_ONLY(TEST, Replay, AShotIntoAPipeGoesThroughItAndAShotOverAFileRe
   return v;
 }
 
-// The samples go to disk as they are made: a long run holds no more memory
-// than a short one. A run that may last longer than the 32-bit sizes of a
-// WAV file can say is refused before it starts.
+// Counts the samples a run makes, holding none of them.
+struct SampleCount final : ReplayRecorder {
+  bool begin(std::int64_t, std::ostream&) override { return true; }
+  void screen(const Screen&, std::int64_t) override {}
+  void sound(std::span<const std::int16_t> samples) override { made += samples.size(); }
+  void stopped(std::int64_t) override {}
+  std::uint64_t made = 0;
+};
+
+// The samples go out as they are made: a long run holds no more memory than
+// a short one. A run that may last longer than the 32-bit sizes of a WAV
+// file can say is refused before it starts.
 TEST(Replay, TheWavIsStreamedAndARunTooLongForItIsRefused) {
   {
     ReplayRun day;
@@ -520,15 +530,31 @@ TEST(Replay, TheWavIsStreamedAndARunTooLongForItIsRefused) {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
   };
+  {
+    // 20 virtual minutes, 115 MB of samples, through the WAV writer into a
+    // device that keeps none of them: the peak grows by far less.
+    ReplayRun run;
+    SampleCount count;
+    run.options.trace.reset();
+    run.options.recorder = &count;
+    run.options.wav = "/dev/null";
+    run.options.afterMicros = 0;
+    const long before = peakKb();
+    EXPECT_EQ(run.go("wait 1200000"), 0) << run.errors.str();
+    EXPECT_LT(peakKb() - before, 50 * 1024);
+    EXPECT_NEAR(static_cast<double>(count.made), 48'000.0 * 1200, 48'000.0);
+  }
+  // A file gets every sample made, and its sizes once they are all in.
   ReplayRun run;
+  SampleCount count;
   run.options.trace.reset();
-  run.options.wav = run.dir / "long.wav";
+  run.options.recorder = &count;
+  run.options.wav = run.dir / "short.wav";
   run.options.afterMicros = 0;
-  const long before = peakKb();
-  EXPECT_EQ(run.go("wait 1200000"), 0);  // 20 virtual minutes: 115 MB of samples
-  EXPECT_LT(peakKb() - before, 50 * 1024);
+  EXPECT_EQ(run.go("wait 3000"), 0) << run.errors.str();
+  EXPECT_NEAR(static_cast<double>(count.made), 48'000.0 * 3, 48'000.0);
   const std::uintmax_t size = fs::file_size(*run.options.wav);
-  EXPECT_NEAR(static_cast<double>(size), 44.0 + 2 * 48'000.0 * 1200, 2 * 48'000.0);
+  EXPECT_EQ(size, 44 + 2 * count.made);
   std::string head(44, '\0');
   std::ifstream(*run.options.wav, std::ios::binary).read(head.data(), 44);
   EXPECT_EQ(u32At(head, 4), size - 8);

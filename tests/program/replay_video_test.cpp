@@ -1,4 +1,4 @@
-#include "replay_video.h"
+#include "replay/replay_video.h"
 
 #include <gtest/gtest.h>
 #include <opus.h>
@@ -9,14 +9,20 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
-#include "replay.h"
+#include "platform/host/common/screenshot.h"
+#include "platform/host_relay.h"
+#include "platform/program_end.h"
+#include "replay/journal_video.h"
+#include "replay/replay.h"
 #include "support/file_size_limit.h"
 #include "support/replay_run.h"
 #include "support/rig.h"
+#include "support/session_rig.h"
 #include "support/webm_reader.h"
 
 namespace brindell::testing {
@@ -94,6 +100,33 @@ Planes firstPicture(const WebmFrame& frame) {
   }
   vpx_codec_destroy(&decoder);
   return p;
+}
+
+// Every picture, decoded in turn.
+std::vector<Planes> allPictures(const std::vector<const WebmFrame*>& frames) {
+  std::vector<Planes> out;
+  vpx_codec_ctx_t decoder{};
+  if (vpx_codec_dec_init(&decoder, vpx_codec_vp9_dx(), nullptr, 0) != VPX_CODEC_OK) return out;
+  for (const WebmFrame* frame : frames) {
+    vpx_codec_iter_t iter = nullptr;
+    if (vpx_codec_decode(&decoder, frame->bytes.data(), static_cast<unsigned>(frame->bytes.size()), nullptr, 0) !=
+        VPX_CODEC_OK)
+      break;
+    const vpx_image_t* img = vpx_codec_get_frame(&decoder, &iter);
+    if (!img || img->fmt != VPX_IMG_FMT_I420) break;
+    Planes& p = out.emplace_back();
+    p.w = static_cast<int>(img->d_w);
+    p.h = static_cast<int>(img->d_h);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) p.y.push_back(img->planes[0][y * img->stride[0] + x]);
+    for (int y = 0; y < p.h / 2; ++y)
+      for (int x = 0; x < p.w / 2; ++x) {
+        p.u.push_back(img->planes[1][y * img->stride[1] + x]);
+        p.v.push_back(img->planes[2][y * img->stride[2] + x]);
+      }
+  }
+  vpx_codec_destroy(&decoder);
+  return out;
 }
 
 // Over every sample of the three planes.
@@ -253,6 +286,134 @@ TEST(ReplayVideo, AVideoThatCannotBeWrittenIsSaidAndLeavesNoFile) {
   }
   EXPECT_TRUE(fs::is_empty(dir)) << "nothing left behind";
   fs::remove_all(dir);
+}
+
+// A session as the window runs it, closed at `closeAt`: the screen it shows,
+// for the front to look at.
+class ShowingHost final : public HostRelay {
+ public:
+  ShowingHost(Host& inner, std::int64_t closeAt) : HostRelay(inner), closeAt_(closeAt) {}
+  void pollInput(std::int64_t t, KeySink& keys) override {
+    if (t >= closeAt_) throw ProgramEnd{0};
+    HostRelay::pollInput(t, keys);
+  }
+  void present(const Screen& screen) override {
+    shown = &screen;
+    HostRelay::present(screen);
+  }
+  const Screen* shown = nullptr;
+
+ private:
+  std::int64_t closeAt_;
+};
+
+// The window's video key as its front asks for it: a clip at the first
+// meeting from `at` on, with a screenshot of the screen shown then.
+class VideoKeyFront final : public SessionFront {
+ public:
+  VideoKeyFront(const ShowingHost& host, std::int64_t at, std::int64_t micros, fs::path shot)
+      : host_(host), at_(at), micros_(micros), shot_(std::move(shot)) {}
+  std::optional<SessionRequest> request(std::int64_t t) override {
+    if (asked_ || t < at_ || !host_.shown) return std::nullopt;
+    asked_ = true;
+    EXPECT_TRUE(writeScreenshot(shot_, *host_.shown, kScreenshotMultiple));
+    return SessionRequest{SessionRequest::Kind::Clip, {}, {}, micros_};
+  }
+  void note(const std::string&) override {}
+  std::vector<std::string> takeSavedShots() override { return {}; }
+  double timeOfDayNow() override { return 12 * 3600.0; }
+  void clipped(const Journal& journal, std::int64_t from) override { clip = ScriptedFront::Clip{journal, from}; }
+  std::optional<ScriptedFront::Clip> clip;
+
+ private:
+  const ShowingHost& host_;
+  std::int64_t at_, micros_;
+  fs::path shot_;
+  bool asked_ = false;
+};
+
+// The window's video of the show, made from the clip of the session's
+// journal on the video's own thread, is the replay tool's --video of that
+// journal (--video-seconds as long, --after 0): the same frames at the same
+// moments, each the same picture within what the codec loses (its threads
+// need not split the work the same way twice), and the very same sound;
+// and its first picture is the screen the live session showed as the key
+// was pressed.
+TEST(JournalVideo, TheWindowsVideoIsTheReplaysOfTheSameJournal) {
+  constexpr std::int64_t kKeyAt = 17'000 * kMs, kSeconds = 2;
+  ReplayRun run{false};
+  HeadlessHost live;
+  live.stopAfter(std::nullopt);
+  live.pressAt(14'000 * kMs, "4");
+  live.type("fdffffff", 150 * kMs);  // an outline, its fill, on through the stages: the show
+  ShowingHost window(live, kKeyAt + kSeconds * 1'000'000 + 1'000 * kMs);
+  VideoKeyFront front(window, kKeyAt, kSeconds * 1'000'000, run.dir / "key.png");
+  MemoryJournal store;
+  runSession(window, front, store, {run.dir, theProgram(), freshJournal(12 * 3600.0), true, {}});
+  ASSERT_TRUE(front.clip) << "the clip was recorded";
+  const Journal& journal = front.clip->journal;
+  const std::int64_t from = front.clip->from;
+  EXPECT_EQ(journal.end() - from, kSeconds * 1'000'000);
+
+  std::promise<void> made;
+  {
+    JournalVideo video({journal, from, run.dir / "window.webm", run.dir, run.dir}, "brindell",
+                       [&made] { made.set_value(); });
+    made.get_future().wait();
+    EXPECT_EQ(video.result(), std::string()) << "saved";
+  }
+
+  run.options.afterMicros = 0;
+  ReplayVideo replayed(run.dir / "replay.webm", kSeconds * 1'000'000, run.errors);
+  replayed.record(run.options);
+  std::string text;
+  for (const std::string& line : JournalLines::of(journal)) text += line + "\n";
+  ASSERT_EQ(run.go(text), 0) << run.errors.str();
+  ASSERT_TRUE(replayed.save(run.errors)) << run.errors.str();
+  EXPECT_EQ(replayed.start(), from);
+
+  const auto webm = readWebm(run.dir / "window.webm");
+  const auto theReplays = readWebm(run.dir / "replay.webm");
+  ASSERT_TRUE(webm && theReplays);
+  const WebmTrack* pictures = webm->track("V_VP9");
+  const WebmTrack* sound = webm->track("A_OPUS");
+  ASSERT_TRUE(pictures && sound && theReplays->track("V_VP9") && theReplays->track("A_OPUS"));
+  const auto frames = webm->framesOf(*pictures);
+  const auto replayFrames = theReplays->framesOf(*theReplays->track("V_VP9"));
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(kSeconds * 30));
+  ASSERT_EQ(replayFrames.size(), frames.size());
+  const std::vector<Planes> seen = allPictures(frames), replayedPictures = allPictures(replayFrames);
+  ASSERT_EQ(seen.size(), frames.size());
+  ASSERT_EQ(replayedPictures.size(), frames.size());
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_EQ(frames[k]->ns, replayFrames[k]->ns) << k;
+    EXPECT_GE(psnr(seen[k], replayedPictures[k]), 40.0) << "picture " << k;
+  }
+  EXPECT_GE(psnr(seen[0], planesOf(readPng(run.dir / "key.png"), 1280, 960)), 35.0);
+  const auto soundOf = [](const Webm& w) {
+    std::vector<std::vector<std::uint8_t>> packets;
+    for (const WebmFrame* f : w.framesOf(*w.track("A_OPUS"))) packets.push_back(f->bytes);
+    return packets;
+  };
+  EXPECT_TRUE(soundOf(*webm) == soundOf(*theReplays)) << "the same sound";
+  const std::vector<std::int16_t> carols = decodedSound(*webm, *sound);
+  ASSERT_EQ(carols.size(), static_cast<std::size_t>(kSeconds * 48'000));
+  double squares = 0;
+  for (const std::int16_t v : carols) squares += double(v) * v;
+  EXPECT_GT(std::sqrt(squares / static_cast<double>(carols.size())), 1000.0) << "the carols play then";
+}
+
+// The window closing while a video is made drops it: no file, no scratch.
+TEST(JournalVideo, AVideoDroppedUnfinishedLeavesNoFile) {
+  ReplayRun run{false};
+  Journal journal = freshJournal(12 * 3600.0);
+  journal.events.back().at = 20'000 * kMs;
+  {
+    JournalVideo video({journal, 0, run.dir / "dropped.webm", run.dir, run.dir}, "brindell");
+    // Gone before the first of its pictures.
+  }
+  for (const auto& entry : fs::directory_iterator(run.dir))
+    EXPECT_EQ(entry.path().filename(), "BRINDELL.DAT") << "left behind";
 }
 
 }  // namespace

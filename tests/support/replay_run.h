@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "replay.h"
+#include "replay/replay.h"
 #include "support/rig.h"
 
 namespace brindell::testing {

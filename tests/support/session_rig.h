@@ -46,6 +46,9 @@ class ScriptedFront final : public SessionFront {
   void askOpen(std::int64_t at, std::string name, std::string text) {
     asks_.push_back({at, {SessionRequest::Kind::Open, std::move(name), std::move(text)}});
   }
+  void askClip(std::int64_t at, std::int64_t micros) {
+    asks_.push_back({at, {SessionRequest::Kind::Clip, {}, {}, micros}});
+  }
   std::optional<SessionRequest> request(std::int64_t t) override {
     if (asks_.empty() || asks_.front().first > (clock_ ? clock_->now() : t)) return std::nullopt;
     SessionRequest r = std::move(asks_.front().second);
@@ -55,7 +58,13 @@ class ScriptedFront final : public SessionFront {
   void note(const std::string& text) override { notes.push_back(text); }
   std::vector<std::string> takeSavedShots() override { return std::exchange(shots, {}); }
   double timeOfDayNow() override { return 12 * 3600.0; }
+  void clipped(const Journal& journal, std::int64_t from) override { clips.push_back({journal, from}); }
 
+  struct Clip {
+    Journal journal;
+    std::int64_t from;
+  };
+  std::vector<Clip> clips;
   std::vector<std::string> notes;
   std::vector<std::string> shots;  // "saved" at the next meeting
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/square_voice.h"
-#include "sound_record.h"
+#include "replay/sound_record.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "platform/host/common/places.h"
 #include "platform/os.h"
-#include "replay.h"
+#include "replay/replay.h"
 #include "replay_gif.h"
 #ifdef BRINDELL_VIDEO
-#include "replay_video.h"
+#include "replay/replay_video.h"
 #endif
 #include "session/script.h"
 #include "version.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "platform/host/common/animation.h"
-#include "replay.h"
+#include "replay/replay.h"
 
 namespace brindell {
 

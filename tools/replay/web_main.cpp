@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "replay.h"
+#include "replay/replay.h"
 #include "session/script.h"
 
 int main(int argc, char** argv) {

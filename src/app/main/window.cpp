@@ -1,16 +1,26 @@
 // Brindell in a window, with sound when the computer has it. Each tree is
 // kept as a journal; --list lists them, --continue goes on from one, and undo and redo start
 // the program again from the journal without (or with again) what was done
-// last, replayed in a moment on the virtual clock.
+// last, replayed in a moment on the virtual clock; Ctrl+F12's video is
+// made from the journal the same way, beside the live program.
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/brindell.h"
 #include "app/command_line.h"
 #include "platform/host/common/places.h"
+#include "platform/host/common/screenshot.h"
 #include "platform/host/common/window_place.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/os.h"
+#ifdef BRINDELL_VIDEO
+#include "replay/journal_video.h"
+#endif
 #include "session/journal_store.h"
 #include "session/session.h"
 #include "session/tree_list.h"
@@ -20,12 +30,32 @@ namespace {
 namespace fs = std::filesystem;
 using namespace brindell;
 
+// How long a video Ctrl+F12 saves.
+constexpr std::int64_t kVideoMicros = 30'000'000;
+
 // The window's part of a session: Ctrl+Z and Ctrl+Y, the title's notes,
-// F12's screenshots.
+// F12's screenshots, Ctrl+F12's videos.
 class WindowFront final : public SessionFront {
  public:
-  explicit WindowFront(SdlHost& host) : host_(host) {}
+  WindowFront(SdlHost& host, const Environment& env, fs::path folder, fs::path data)
+      : host_(host), env_(env), folder_(std::move(folder)), data_(std::move(data)) {}
+  // The session is over: a video not yet saved is dropped, and said to be.
+  ~WindowFront() override {
+#ifdef BRINDELL_VIDEO
+    if (video_) {
+      const auto error = video_->result();
+      if (error && !error->empty()) host_.errorLine(*error);
+      if (!error) videoFile_ = video_->file();
+      video_.reset();
+    }
+#endif
+    std::error_code ec;
+    if (videoFile_ && !fs::exists(*videoFile_, ec))
+      host_.errorLine("brindell: the window closed before the video was made: " + videoFile_->string() +
+                      " was not saved");
+  }
   std::optional<SessionRequest> request(std::int64_t) override {
+    if (auto video = videoAsked()) return video;
     if (steps_.empty())
       for (int step : host_.takeHistorySteps()) steps_.push_back(step);
     if (steps_.empty()) return std::nullopt;
@@ -37,9 +67,63 @@ class WindowFront final : public SessionFront {
   std::vector<std::string> takeSavedShots() override { return host_.takeSavedShots(); }
   double timeOfDayNow() override { return host_.startTimeOfDay(); }
 
+  void clipped(const Journal& journal, std::int64_t from) override {
+#ifdef BRINDELL_VIDEO
+    if (!videoFile_) return;
+    video_.emplace(JournalVideoJob{journal, from, *std::exchange(videoFile_, std::nullopt), folder_, data_}, "brindell",
+                   SdlHost::wake);
+#else
+    (void)journal;
+    (void)from;
+#endif
+  }
+
  private:
+  // Where a video made is said, and whether the key was pressed: the clip
+  // to record then.
+  std::optional<SessionRequest> videoAsked() {
+#ifdef BRINDELL_VIDEO
+    if (video_)
+      if (const auto error = video_->result()) {
+        if (error->empty()) host_.noteInTitle("saved " + shownPath(video_->file()));
+        else {
+          host_.errorLine(*error);
+          host_.noteInTitle("could not save the video");
+        }
+        host_.videoInTitle("");
+        video_.reset();
+      }
+#endif
+    const int presses = host_.takeVideoPresses();
+    if (presses == 0) return std::nullopt;
+#ifndef BRINDELL_VIDEO
+    host_.noteInTitle("this Brindell was built without videos");
+    return std::nullopt;
+#else
+    if (videoFile_ || video_) {
+      host_.noteInTitle("already saving a video");
+      return std::nullopt;
+    }
+    const std::vector<fs::path> folders = screenshotFolders(env_);
+    if (folders.empty()) {
+      host_.errorLine("brindell: no folder for the video");
+      host_.noteInTitle("could not save the video");
+      return std::nullopt;
+    }
+    videoFile_ = screenshotFile(folders.front(), localTime(std::time(nullptr)), ".webm");
+    host_.videoInTitle("saving video...");
+    return SessionRequest{SessionRequest::Kind::Clip, {}, {}, kVideoMicros};
+#endif
+  }
+
   SdlHost& host_;
+  const Environment& env_;
+  fs::path folder_, data_;
   std::vector<int> steps_;
+  std::optional<fs::path> videoFile_;  // the video whose clip is being recorded
+#ifdef BRINDELL_VIDEO
+  std::optional<JournalVideo> video_;
+#endif
 };
 
 }  // namespace
@@ -95,7 +179,7 @@ int main(int argc, char** argv) {
     }
   }
   FolderJournal store(journals, existing);
-  WindowFront front(host);
+  WindowFront front(host, env, places.folder, data);
   const int status = runSession(host, front, store, std::move(setup));
   store.flush();
   if (!places.data && status == 1) {

@@ -22,7 +22,9 @@ std::string TitleNotes::text() const {
   std::string title = name_;
   if (soundOff_) title += " - sound off";
   if (!note_.empty()) title += " - " + note_;
-  else if (!lasting_.empty()) title += " - " + lasting_;
+  else
+    for (const std::string& work : lasting_)
+      if (!work.empty()) title += " - " + work;
   return title;
 }
 

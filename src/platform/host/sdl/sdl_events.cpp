@@ -76,6 +76,7 @@ bool SdlEvents::handle(const SDL_Event& event, SdlWindow& window) {
     case SDL_KEYDOWN: keyDown(event.key, window); return true;
     case SDL_TEXTINPUT: keys_.text(event.text.text, pending_); return true;
     case SDL_MOUSEBUTTONDOWN: return click(event.button);
+    case SDL_USEREVENT: return true;  // another thread's news (SdlHost::wake)
     default: return false;
   }
 }
@@ -98,6 +99,7 @@ void SdlEvents::keyDown(const SDL_KeyboardEvent& event, SdlWindow& window) {
       case Shortcut::Fullscreen: window.toggleFullscreen(); break;
       case Shortcut::Screenshot: capture_.screenshotKey(); break;
       case Shortcut::Animation: capture_.animationKey(); break;
+      case Shortcut::Video: videoPresses_.push_back(clock_.now()); break;
       case Shortcut::Undo: history_.push_back(-1); break;
       case Shortcut::Redo: history_.push_back(+1); break;
     }
@@ -117,6 +119,11 @@ bool SdlEvents::click(const SDL_MouseButtonEvent& event) {
   if (!at) return false;
   clicks_.push_back({clock_.now(), at->x, at->y});
   return true;
+}
+
+int SdlEvents::takeVideoPresses(std::int64_t t) {
+  const auto n = std::erase_if(videoPresses_, [t](std::int64_t at) { return at <= t; });
+  return static_cast<int>(n);
 }
 
 void SdlEvents::shown(const Screen& screen) {

@@ -39,10 +39,12 @@ class SdlEvents {
   // A sleep starts: nothing has woken it yet.
   void sleepStarts() { woken_ = false; }
   // Since then the machine has had something to hear of soon: a key, a
-  // click, a window event, the sound device calling, an undo or a redo not
-  // yet taken (one that came just after the machine's last meeting must not
-  // wait out the rest that follows).
-  bool woken() const { return woken_ || !pending_.empty() || !clicks_.empty() || !history_.empty(); }
+  // click, a window event, the sound device calling, an undo, a redo or a
+  // video not yet taken (one that came just after the machine's last
+  // meeting must not wait out the rest that follows).
+  bool woken() const {
+    return woken_ || !pending_.empty() || !clicks_.empty() || !history_.empty() || !videoPresses_.empty();
+  }
   // The window was closed, or destroyed from outside.
   bool closing() const { return closing_; }
   // Hands on the keys that came by the machine's time t.
@@ -52,6 +54,9 @@ class SdlEvents {
   void shown(const Screen& screen);
   // Undo (-1) and redo (+1) asked for since the last call, oldest first.
   std::vector<int> takeHistorySteps() { return std::exchange(history_, {}); }
+  // The video key's presses that came by the machine's time t, which a
+  // clip starts from as a key pressed then would.
+  int takeVideoPresses(std::int64_t t);
 
  private:
   // SDL's own look for events, at host time `now`.
@@ -76,6 +81,7 @@ class SdlEvents {
   bool closing_ = false;
   std::int64_t nextSdlLook_ = 0;
   std::vector<int> history_;
+  std::vector<std::int64_t> videoPresses_;  // when each came
 };
 
 }  // namespace brindell

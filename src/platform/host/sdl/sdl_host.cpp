@@ -14,11 +14,13 @@ namespace brindell {
 SdlHost::SdlHost(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)), title_(SdlWindow::kTitle) {
   SDL_SetMainReady();
   // An animation saved beside the program wakes it to say so in the title.
-  capture_.whenSaved([] {
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-  });
+  capture_.whenSaved(wake);
+}
+
+void SdlHost::wake() {
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
 }
 
 SdlHost::~SdlHost() {
@@ -140,6 +142,11 @@ void SdlHost::attached(const Screen& screen) {
 
 void SdlHost::noteInTitle(const std::string& note) {
   title_.note(note, clock_.now());
+  showTitle();
+}
+
+void SdlHost::videoInTitle(const std::string& text) {
+  title_.lasting(text, TitleNotes::Work::Video);
   showTitle();
 }
 

@@ -61,8 +61,15 @@ class SdlHost final : public Host {
   // the screenshots saved, since the last call.
   std::vector<int> takeHistorySteps() { return events_.takeHistorySteps(); }
   std::vector<std::string> takeSavedShots() { return capture_.takeSavedShots(); }
+  // The video key's presses by the machine's last meeting, since the last
+  // call.
+  int takeVideoPresses() { return events_.takeVideoPresses(emulated_); }
   // A note in the title for a few seconds.
   void noteInTitle(const std::string& note);
+  // A video under way, for the title while no note is ("" when none is).
+  void videoInTitle(const std::string& text);
+  // Wakes the host from another thread: it takes its next meeting soon.
+  static void wake();
 
  private:
   void openWindow();

@@ -73,7 +73,8 @@ std::optional<Shortcut> hostShortcut(const SDL_Keysym& key) {
   }
   // Desktops often keep PrintScreen for their own tool; F12 is the
   // program's other screenshot key, one it never reads; with Shift it saves
-  // the next seconds as an animation.
+  // the next seconds as an animation, with Ctrl as a video with sound.
+  if (key.scancode == SDL_SCANCODE_F12 && (key.mod & KMOD_CTRL)) return Shortcut::Video;
   if (key.scancode == SDL_SCANCODE_F12 && (key.mod & KMOD_SHIFT)) return Shortcut::Animation;
   if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12) return Shortcut::Screenshot;
   return std::nullopt;

@@ -15,7 +15,7 @@ std::optional<NamedKey> namedKey(SDL_Scancode code);
 bool numLockOn(Uint16 modifiers);
 
 // The host's own keys, which never reach the program.
-enum class Shortcut { Fullscreen, Screenshot, Animation, Undo, Redo };
+enum class Shortcut { Fullscreen, Screenshot, Animation, Video, Undo, Redo };
 std::optional<Shortcut> hostShortcut(const SDL_Keysym& key);
 
 }  // namespace brindell

@@ -413,6 +413,7 @@ std::int64_t WebHost::deviceHeld(std::int64_t t) {
 }
 
 void WebHost::feedSound(std::int64_t t) {
+  if (!pull_) return;
   constexpr int kMostMade = static_cast<int>(SoundFeed::samplesIn(kSoundLeadMicros + 2 * SoundFeed::kDriftMicros));
   made_.resize(kMostMade);
   std::int64_t held = deviceHeld(t);

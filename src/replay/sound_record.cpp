@@ -1,4 +1,4 @@
-#include "sound_record.h"
+#include "replay/sound_record.h"
 
 #include "platform/square_voice.h"
 

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/video/video_writer.h"
-#include "replay.h"
+#include "replay/replay.h"
 
 namespace brindell {
 
@@ -20,8 +21,9 @@ class ReplayVideo final : public ReplayRecorder {
   static constexpr std::int64_t kProgressMicros = 10'000'000;
 
   // The run's last `micros` (the whole run when none); how far the
-  // encoding is goes to `progress`.
-  ReplayVideo(std::filesystem::path file, std::optional<std::int64_t> micros, std::ostream& progress);
+  // encoding is goes to `progress`. Its messages begin with `program`.
+  ReplayVideo(std::filesystem::path file, std::optional<std::int64_t> micros, std::ostream& progress,
+              std::string program = "brindell-replay");
   // Makes `options` show the run to the video.
   void record(ReplayOptions& options) { options.recorder = this; }
 
@@ -42,6 +44,7 @@ class ReplayVideo final : public ReplayRecorder {
   std::filesystem::path file_;
   std::optional<std::int64_t> micros_;
   std::ostream& progress_;
+  std::string program_;
   VideoWriter writer_;
   std::int64_t start_ = 0, end_ = 0;
   std::int64_t heard_ = 0;  // samples handed over, from the machine's start

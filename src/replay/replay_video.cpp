@@ -1,4 +1,4 @@
-#include "replay_video.h"
+#include "replay/replay_video.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,15 +8,16 @@
 
 namespace brindell {
 
-ReplayVideo::ReplayVideo(std::filesystem::path file, std::optional<std::int64_t> micros, std::ostream& progress)
-    : file_(std::move(file)), micros_(micros), progress_(progress) {}
+ReplayVideo::ReplayVideo(std::filesystem::path file, std::optional<std::int64_t> micros, std::ostream& progress,
+                         std::string program)
+    : file_(std::move(file)), micros_(micros), progress_(progress), program_(std::move(program)) {}
 
 bool ReplayVideo::begin(std::int64_t end, std::ostream& errors) {
   end_ = end;
   start_ = micros_ ? std::max<std::int64_t>(end - *micros_, 0) : 0;
   begun_ = writer_.open(file_, {kScreenWidth, kScreenHeight}, screenshotSize(kScreenshotMultiple), start_);
   if (begun_) return true;
-  errors << "brindell-replay: cannot write " << file_.string() << ": " << writer_.reason() << "\n";
+  errors << program_ << ": cannot write " << file_.string() << ": " << writer_.reason() << "\n";
   return false;
 }
 
@@ -32,7 +33,7 @@ void ReplayVideo::screen(const Screen& screen, std::int64_t at) {
 void ReplayVideo::sayHowFar() {
   const std::int64_t length = end_ - start_;
   if (length > kProgressMicros && writer_.encodedMicros() >= nextProgress_) {
-    progress_ << "brindell-replay: video " << writer_.encodedMicros() / 1'000'000 << " s of " << length / 1'000'000
+    progress_ << program_ << ": video " << writer_.encodedMicros() / 1'000'000 << " s of " << length / 1'000'000
               << " s\n";
     nextProgress_ += kProgressMicros;
   }
@@ -55,7 +56,7 @@ bool ReplayVideo::save(std::ostream& errors) {
   if (!begun_) return false;  // the replay has said why it did not run
   // The program may have ended before the run's planned end.
   if (!failed_ && writer_.finish(std::min(end_, stoppedAt_.value_or(end_)))) return true;
-  errors << "brindell-replay: cannot write " << file_.string() << ": " << writer_.reason() << "\n";
+  errors << program_ << ": cannot write " << file_.string() << ": " << writer_.reason() << "\n";
   return false;
 }
 

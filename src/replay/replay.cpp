@@ -1,4 +1,4 @@
-#include "replay.h"
+#include "replay/replay.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,11 +14,11 @@
 #include "platform/os.h"
 #include "platform/output_file.h"
 #include "platform/png/png_writer.h"
+#include "replay/sound_record.h"
+#include "replay/trace_writer.h"
 #include "session/journal.h"
 #include "session/player.h"
 #include "session/script.h"
-#include "sound_record.h"
-#include "trace_writer.h"
 
 namespace brindell {
 
