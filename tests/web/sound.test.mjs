@@ -153,10 +153,13 @@ test('Save video downloads a WebM of the screenshot\'s picture and the sound, wh
   // A smaller window: the canvas is no longer the video's size.
   await page.setViewportSize({ width: 700, height: 620 });
   await page.evaluate(() => { Module.page.videoSeconds = 3; });
+  // Ctrl+F12, as in the window; the button meanwhile says one is being made.
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), (async () => {
+    await page.keyboard.press('Control+F12');
+    assert.equal(await status(page), 'Saving video…');
     await page.click('#more');
     await page.click('#save-video');
-    assert.equal(await status(page), 'Saving video…');
+    assert.equal(await status(page), 'Already saving a video.');
   })()]);
   assert.match(download.suggestedFilename(), /^brindell-\d{8}-\d{6}\.webm$/);
   assert.match(await status(page), /^Saved brindell-\d{8}-\d{6}\.webm to your downloads\./);

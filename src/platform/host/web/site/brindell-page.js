@@ -113,11 +113,13 @@ var Module = (() => {
       if (!event.repeat) toggleFullscreen();
       return;
     }
-    // Shift+F12 saves the next ten seconds as a GIF, as in the window.
+    // Shift+F12 saves the next ten seconds as a GIF, and Ctrl+F12 the next
+    // thirty as a video, as in the window.
     if (event.code === 'F12' || event.code === 'PrintScreen') {
       event.preventDefault();
       if (!event.repeat) {
-        if (event.shiftKey && event.code === 'F12') saveAnimation();
+        if (event.ctrlKey && event.code === 'F12') saveVideo();
+        else if (event.shiftKey && event.code === 'F12') saveAnimation();
         else screenshot();
       }
       return;
@@ -918,6 +920,7 @@ var Module = (() => {
   let videoRecorder = null;
   const setVideo = (on) => { if (shared.video) Module.HEAPU32[shared.video >> 2] = on ? 1 : 0; };
   function saveVideo() {
+    if (videoRecorder) pass('Already saving a video.');
     if (videoRecorder || !videoType) return;
     const name = `brindell-${stamp(Date.now())}.webm`;
     const stream = videoCanvas.captureStream(30);
