@@ -23,7 +23,6 @@ class SoundFeed {
   // A device fed from a thread that may stall for longer (a page's) is
   // given a longer lead.
   explicit SoundFeed(std::int64_t leadMicros = kLeadMicros) : lead_(leadMicros) {}
-  std::int64_t lead() const { return lead_; }
 
   static constexpr std::int64_t samplesIn(std::int64_t micros) { return micros * AudioPull::kRate / 1'000'000; }
   static constexpr std::int64_t microsIn(std::int64_t samples) { return samples * 1'000'000 / AudioPull::kRate; }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,7 +102,7 @@ EM_JS(void, web_screen_keys, (const char* text, int size, int keypad), {
 EM_JS(int, web_take_animation_wanted, (), { return Module.page.takeAnimationWanted() ? 1 : 0; });
 EM_JS(void, web_captured, (const char* file), { Module.page.captured(UTF8ToString(file)); });
 EM_JS(void, web_sound_off, (int off), { Module.page.soundOff(off !== 0); });
-// The device's reports go to `report` (see WebHost::AudioReport).
+// The device's reports go to `report` (see WebHost::report_).
 EM_JS(int, web_start_audio, (double* report), { return Module.page.startAudio(report); });
 EM_JS(void, web_send_audio, (const float* samples, int n), { Module.page.sendAudio(samples, n); });
 EM_JS(void, web_stop_audio, (), { Module.page.stopAudio(); });
@@ -433,7 +434,8 @@ void WebHost::feedSound(std::int64_t t) {
     feedAt_ = feed_.again(t, pull_->place(), held);
   }
   // Read by the page, so that the device's report wakes the program then.
-  report_[kReportFeedAt] = feedAt_ ? start_ + static_cast<double>(*feedAt_) / 1000.0 : 1e300;
+  report_[kReportFeedAt] =
+      feedAt_ ? start_ + static_cast<double>(*feedAt_) / 1000.0 : std::numeric_limits<double>::infinity();
   const bool rest = rest_.update(t, held == 0 && pull_->idle());
   if (rest != resting_) web_rest_audio(rest ? 1 : 0);
   resting_ = rest;
