@@ -106,6 +106,13 @@ double SquareVoice::rampGain(int ramp, int rampLength) {
   return x * x * (3.0 - 2.0 * x);
 }
 
+void SquareVoice::fadeOut(std::span<float> samples, int sampleRate) {
+  const int length = rampSamples(sampleRate);
+  for (int i = 0; i < length && static_cast<std::size_t>(i) < samples.size(); ++i)
+    samples[static_cast<std::size_t>(i)] =
+        static_cast<float>(samples[static_cast<std::size_t>(i)] * rampGain(length - 1 - i, length));
+}
+
 void SquareVoice::render(float* out, int frames, int hz, int sampleRate) {
   const int rampLength = rampSamples(sampleRate);
   // A note out of silence starts from the wave's first phase, so that it is

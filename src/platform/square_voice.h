@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <numbers>
+#include <span>
 
 namespace brindell {
 
@@ -33,6 +34,9 @@ class SquareVoice {
   static int rampSamples(int sampleRate);
   // The gain ramp samples into a fade of rampLength samples: a smoothstep.
   static double rampGain(int ramp, int rampLength);
+  // A note's closing fade laid over the first rampSamples of `samples`
+  // (what would have sounded next), as when the sound stops mid-note.
+  static void fadeOut(std::span<float> samples, int sampleRate);
 
   // Writes frames samples of the tone hz; 0 fades out to silence.
   void render(float* out, int frames, int hz, int sampleRate);

@@ -78,12 +78,9 @@ void SoundRecord::fadeOut() {
   ask.until = static_cast<std::int64_t>(rendered_) + length;
   ask.silence = true;
   pull_->render(buffer_.data(), ask);
-  pcm_.clear();
-  for (int i = 0; i < length; ++i) {
-    const float s =
-        static_cast<float>(buffer_[static_cast<std::size_t>(i)] * SquareVoice::rampGain(length - 1 - i, length));
-    pcm_.push_back(pcm16(s));
-  }
+  SquareVoice::fadeOut(buffer_, kRate);
+  pcm_.resize(buffer_.size());
+  std::transform(buffer_.begin(), buffer_.end(), pcm_.begin(), pcm16);
   while (!pcm_.empty() && pcm_.back() == 0) pcm_.pop_back();
   rendered_ += pcm_.size();
   if (sink_ && !pcm_.empty()) sink_(pcm_);

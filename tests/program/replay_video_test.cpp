@@ -77,31 +77,6 @@ Planes planesOf(const Rgb& rgb, int w, int h) {
   return p;
 }
 
-// The first frame, decoded.
-Planes firstPicture(const WebmFrame& frame) {
-  Planes p;
-  vpx_codec_ctx_t decoder{};
-  if (vpx_codec_dec_init(&decoder, vpx_codec_vp9_dx(), nullptr, 0) != VPX_CODEC_OK) return p;
-  vpx_codec_iter_t iter = nullptr;
-  const vpx_image_t* img = nullptr;
-  if (vpx_codec_decode(&decoder, frame.bytes.data(), static_cast<unsigned>(frame.bytes.size()), nullptr, 0) ==
-      VPX_CODEC_OK)
-    img = vpx_codec_get_frame(&decoder, &iter);
-  if (img && img->fmt == VPX_IMG_FMT_I420) {
-    p.w = static_cast<int>(img->d_w);
-    p.h = static_cast<int>(img->d_h);
-    for (int y = 0; y < p.h; ++y)
-      for (int x = 0; x < p.w; ++x) p.y.push_back(img->planes[0][y * img->stride[0] + x]);
-    for (int y = 0; y < p.h / 2; ++y)
-      for (int x = 0; x < p.w / 2; ++x) {
-        p.u.push_back(img->planes[1][y * img->stride[1] + x]);
-        p.v.push_back(img->planes[2][y * img->stride[2] + x]);
-      }
-  }
-  vpx_codec_destroy(&decoder);
-  return p;
-}
-
 // Every picture, decoded in turn.
 std::vector<Planes> allPictures(const std::vector<const WebmFrame*>& frames) {
   std::vector<Planes> out;
@@ -127,6 +102,12 @@ std::vector<Planes> allPictures(const std::vector<const WebmFrame*>& frames) {
   }
   vpx_codec_destroy(&decoder);
   return out;
+}
+
+// The first frame, decoded.
+Planes firstPicture(const WebmFrame& frame) {
+  std::vector<Planes> one = allPictures({&frame});
+  return one.empty() ? Planes{} : std::move(one.front());
 }
 
 // Over every sample of the three planes.

@@ -85,8 +85,7 @@ void SdlSound::fade() {
     ask.silence = true;
     pull_->render(tail.data() + have, ask);
   }
-  for (std::size_t i = 0; i < tail.size(); ++i)
-    tail[i] *= static_cast<float>(SquareVoice::rampGain(static_cast<int>(length - 1 - i), static_cast<int>(length)));
+  SquareVoice::fadeOut(tail, AudioPull::kRate);
   audio_->clear();
   audio_->queue(tail.data(), static_cast<int>(tail.size()));
   sent_ = tail;

@@ -270,23 +270,30 @@ void WebHost::present(const Screen& screen) {
   if (!whole && screen.generation() == shownGeneration_) return;
   const double t = emscripten_get_now();
   if (!whole && t - lastShown_ < kFrameMs) return;
-  const auto palette = canvasPalette();
-  rects_.clear();
-  if (whole) {
-    scaler_.resize({kScreenWidth, kScreenHeight}, out);
-    frame_.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
-    scaler_.draw(screen.pixels(), palette, frame_.data(), out.w);
-    rects_.insert(rects_.end(), {0, 0, out.w, out.h});
-  } else {
-    screen.forEachChangedRect(shownGeneration_, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
-      const FrameRect r = scaler_.drawRect(screen.pixels(), palette, frame_.data(), out.w, x1, y1, x2, y2);
-      if (r.w > 0) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
-    });
-  }
+  drawFrame(screen, scaler_, frame_, out, whole, shownGeneration_);
   if (!rects_.empty()) web_show_rects(frame_.data(), out.w, out.h, rects_.data(), static_cast<int>(rects_.size() / 4));
   shownGeneration_ = screen.generation();
   shownOnce_ = true;
   lastShown_ = t;
+}
+
+// The screen scaled into `frame` at `size`: whole, or only where it changed
+// since generation `since`; what was drawn goes into rects_.
+void WebHost::drawFrame(const Screen& screen, FrameScaler& scaler, std::vector<std::uint32_t>& frame, FrameSize size,
+                        bool whole, std::uint64_t since) {
+  const auto palette = canvasPalette();
+  rects_.clear();
+  if (whole) {
+    scaler.resize({kScreenWidth, kScreenHeight}, size);
+    frame.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
+    scaler.draw(screen.pixels(), palette, frame.data(), size.w);
+    rects_.insert(rects_.end(), {0, 0, size.w, size.h});
+    return;
+  }
+  screen.forEachChangedRect(since, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
+    const FrameRect r = scaler.drawRect(screen.pixels(), palette, frame.data(), size.w, x1, y1, x2, y2);
+    if (r.w > 0) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
+  });
 }
 
 // While a video is saved: the screenshot's picture, drawn whole at first and
@@ -298,19 +305,7 @@ void WebHost::showVideo(const Screen& screen) {
   }
   if (videoShown_ && screen.generation() == videoGeneration_) return;
   const FrameSize size = screenshotSize(kScreenshotMultiple);
-  const auto palette = canvasPalette();
-  rects_.clear();
-  if (!videoShown_) {
-    videoScaler_.resize({kScreenWidth, kScreenHeight}, size);
-    videoFrame_.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
-    videoScaler_.draw(screen.pixels(), palette, videoFrame_.data(), size.w);
-    rects_.insert(rects_.end(), {0, 0, size.w, size.h});
-  } else {
-    screen.forEachChangedRect(videoGeneration_, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
-      const FrameRect r = videoScaler_.drawRect(screen.pixels(), palette, videoFrame_.data(), size.w, x1, y1, x2, y2);
-      if (r.w > 0) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
-    });
-  }
+  drawFrame(screen, videoScaler_, videoFrame_, size, !videoShown_, videoGeneration_);
   if (!rects_.empty())
     web_video_rects(videoFrame_.data(), size.w, size.h, rects_.data(), static_cast<int>(rects_.size() / 4));
   videoGeneration_ = screen.generation();

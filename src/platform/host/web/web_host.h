@@ -110,6 +110,8 @@ class WebHost final : public Host {
   std::string keysSent_;
   void sendScreenKeys(const Screen& screen);
   void showVideo(const Screen& screen);
+  void drawFrame(const Screen& screen, FrameScaler& scaler, std::vector<std::uint32_t>& frame, FrameSize size,
+                 bool whole, std::uint64_t since);
   // The video being saved: set by the page while it records.
   std::uint32_t video_ = 0;
   bool videoShown_ = false;
