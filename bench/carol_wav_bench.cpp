@@ -15,12 +15,12 @@
 
 #include "app/brindell.h"
 #include "bench_util.h"
+#include "host/headless/headless_host.h"
+#include "host/window/sdl_host.h"
+#include "machine/host_relay.h"
+#include "machine/program_end.h"
+#include "machine/square_voice.h"
 #include "music_signal.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/host_relay.h"
-#include "platform/program_end.h"
-#include "platform/square_voice.h"
 #include "replay/sound_record.h"
 #include "show/show_stage.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "platform/host/sdl/sdl_audio.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/host_relay.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "host/window/sdl_audio.h"
+#include "host/window/sdl_host.h"
+#include "machine/host_relay.h"
+#include "machine/machine.h"
+#include "machine/program_end.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 
 #include "app/brindell.h"
 #include "bench_util.h"
+#include "host/headless/headless_host.h"
 #include "lit_tree.h"
-#include "platform/host/common/animation.h"
-#include "platform/host/common/screen_capture.h"
-#include "platform/host/common/screenshot.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/host_relay.h"
+#include "machine/host_relay.h"
+#include "output/animation.h"
+#include "output/screen_capture.h"
+#include "output/screenshot.h"
 #include "show/screens.h"
 #include "show/show_stage.h"
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/host/headless/headless_host.h"
-#include "platform/machine.h"
+#include "host/headless/headless_host.h"
+#include "machine/machine.h"
 
 int main() {
   using namespace brindell;

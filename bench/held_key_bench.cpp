@@ -17,8 +17,8 @@
 
 #include "bench_util.h"
 #include "decorate/placing_run.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/program_end.h"
+#include "host/window/sdl_host.h"
+#include "machine/program_end.h"
 
 namespace {
 

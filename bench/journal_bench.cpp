@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "bench_util.h"
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "session/history.h"
 #include "support/session_rig.h"
 

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "audio/carols.h"
+#include "host/window/sdl_host.h"
+#include "machine/machine.h"
+#include "machine/music/music_reader.h"
+#include "machine/note_queue.h"
+#include "machine/square_voice.h"
 #include "music_signal.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/machine.h"
-#include "platform/music/music_reader.h"
-#include "platform/note_queue.h"
-#include "platform/square_voice.h"
 #include "relay_host.h"
 
 namespace {

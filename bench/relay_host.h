@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/host_relay.h"
+#include "machine/host_relay.h"
 
 namespace brindell::bench {
 

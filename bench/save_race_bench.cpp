@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/machine.h"
+#include "host/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "app/brindell.h"
 #include "audio/carols.h"
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "show/show_stage.h"
 
 namespace {

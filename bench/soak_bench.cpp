@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/brindell.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/program_end.h"
+#include "host/headless/headless_host.h"
+#include "machine/program_end.h"
 
 namespace {
 

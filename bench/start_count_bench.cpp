@@ -18,9 +18,9 @@
 
 #include "app/brindell.h"
 #include "bench_util.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/host_relay.h"
-#include "platform/program_end.h"
+#include "host/window/sdl_host.h"
+#include "machine/host_relay.h"
+#include "machine/program_end.h"
 #if __has_include("session/player.h")
 #include "session/journal.h"
 #include "session/player.h"

@@ -22,9 +22,9 @@
 
 #include "app/brindell.h"
 #include "bench_util.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/host_relay.h"
-#include "platform/program_end.h"
+#include "host/window/sdl_host.h"
+#include "machine/host_relay.h"
+#include "machine/program_end.h"
 #include "replay/journal_video.h"
 #include "session/script.h"
 #include "session/session.h"

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "audio/carols.h"
+#include "machine/music/music_reader.h"
+#include "machine/music/music_timing.h"
+#include "machine/speaker.h"
+#include "machine/square_voice.h"
+#include "machine/voice_spectrum.h"
 #include "music_signal.h"
-#include "platform/music/music_reader.h"
-#include "platform/music/music_timing.h"
-#include "platform/speaker.h"
-#include "platform/square_voice.h"
-#include "platform/voice_spectrum.h"
 
 namespace {
 

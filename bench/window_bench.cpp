@@ -14,9 +14,9 @@
 
 #include "audio/carols.h"
 #include "bench_util.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "host/window/sdl_host.h"
+#include "machine/machine.h"
+#include "machine/program_end.h"
 
 namespace {
 

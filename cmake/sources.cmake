@@ -1,30 +1,47 @@
 # What every build compiles, listed once: the native build (src/, tools/replay)
-# and the browser's (src/platform/host/web) make their libraries from these.
+# and the browser's (src/host/page) make their libraries from these.
 # A library takes every .cpp of its folders. No main is among them: the
 # program's mains live in src/app/main/ and the replay tool's beside its
 # library, and each build names the ones it links.
 set(brindell_src ${CMAKE_SOURCE_DIR}/src)
 
+# What the operating system gives: files written whole, locks, the local
+# time, the user's folders. One seam, two sides (below).
+file(GLOB brindell_system_sources CONFIGURE_DEPENDS ${brindell_src}/system/*.cpp)
+
 # The emulated PC (its font is compiled from art/font.txt by each build).
-file(GLOB brindell_platform_sources CONFIGURE_DEPENDS ${brindell_src}/platform/*.cpp ${brindell_src}/platform/music/*.cpp)
+file(GLOB brindell_machine_sources CONFIGURE_DEPENDS ${brindell_src}/machine/*.cpp ${brindell_src}/machine/music/*.cpp)
 
 # The program itself: everything above the machine.
 file(GLOB brindell_program_sources CONFIGURE_DEPENDS
      ${brindell_src}/app/*.cpp ${brindell_src}/program/*.cpp ${brindell_src}/ui/*.cpp ${brindell_src}/assets/*.cpp
      ${brindell_src}/audio/*.cpp ${brindell_src}/layout/*.cpp ${brindell_src}/decorate/*.cpp ${brindell_src}/show/*.cpp)
 
-# What every real host shares and the machine does not need: the window's
-# scaler, screenshots, places and the key-event translation. Each host links
-# it as a library and so takes only the pieces it uses.
-file(GLOB brindell_host_common_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/common/*.cpp)
+# Pictures of the screen and what is made of them: the 4:3 scaler,
+# screenshots, GIFs and the screen capture (the PNG writer and the video
+# writer are libraries of their own, in output/png/ and output/video/).
+file(GLOB brindell_output_sources CONFIGURE_DEPENDS ${brindell_src}/output/*.cpp)
+
+# What the live hosts (the window and the page) share: a person's keys and
+# clicks, the host's clock, the sound device's feed.
+file(GLOB brindell_live_sources CONFIGURE_DEPENDS ${brindell_src}/host/live/*.cpp)
 
 # The session engine: the journal's format, its store, its one player, undo
 # and redo, and the session loop the window and the page run.
 file(GLOB brindell_session_sources CONFIGURE_DEPENDS ${brindell_src}/session/*.cpp)
 
-# The virtual-clock host of the tests and the replay tool, and the window's.
-file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/headless/*.cpp)
-file(GLOB brindell_sdl_sources CONFIGURE_DEPENDS ${brindell_src}/platform/host/sdl/*.cpp)
+# The hosts, each in its own folder. The virtual-clock host of the tests and
+# the replay tool; the window's, whose sdl_ files are the ones that need SDL;
+# the page's, whose web_host and _web files are the ones that need emscripten.
+file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/host/headless/*.cpp)
+file(GLOB brindell_window_sources CONFIGURE_DEPENDS ${brindell_src}/host/window/*.cpp)
+set(brindell_sdl_sources ${brindell_window_sources})
+list(FILTER brindell_sdl_sources INCLUDE REGEX "/sdl_[^/]*\\.cpp$")
+list(FILTER brindell_window_sources EXCLUDE REGEX "/sdl_[^/]*\\.cpp$")
+file(GLOB brindell_page_sources CONFIGURE_DEPENDS ${brindell_src}/host/page/*.cpp)
+set(brindell_web_sources ${brindell_page_sources})
+list(FILTER brindell_web_sources INCLUDE REGEX "/(web_host|[^/]*_web)\\.cpp$")
+list(FILTER brindell_page_sources EXCLUDE REGEX "/(web_host|[^/]*_web)\\.cpp$")
 
 # What differs between operating systems is in files of two sides, NAME_posix.cpp
 # and NAME_windows.cpp; a build takes its own system's side (the browser's is
@@ -34,8 +51,9 @@ if(WIN32)
 else()
   set(brindell_other_side "_windows\\.cpp$")
 endif()
-foreach(list brindell_platform_sources brindell_program_sources brindell_host_common_sources brindell_session_sources
-             brindell_headless_sources brindell_sdl_sources)
+foreach(list brindell_system_sources brindell_machine_sources brindell_program_sources brindell_output_sources
+             brindell_live_sources brindell_session_sources brindell_headless_sources brindell_window_sources
+             brindell_sdl_sources brindell_page_sources)
   list(FILTER ${list} EXCLUDE REGEX "${brindell_other_side}")
 endforeach()
 
@@ -49,10 +67,10 @@ set(brindell_replay_sources ${brindell_src}/replay/replay.cpp ${brindell_src}/re
 # window host need SDL and those of the web host emscripten.
 file(GLOB_RECURSE brindell_headers CONFIGURE_DEPENDS ${brindell_src}/*.h ${CMAKE_SOURCE_DIR}/tools/*.h)
 set(brindell_sdl_headers ${brindell_headers})
-list(FILTER brindell_sdl_headers INCLUDE REGEX "/src/platform/host/sdl/")
+list(FILTER brindell_sdl_headers INCLUDE REGEX "/src/host/window/sdl_")
 set(brindell_web_headers ${brindell_headers})
-list(FILTER brindell_web_headers INCLUDE REGEX "/src/platform/host/web/")
-list(FILTER brindell_headers EXCLUDE REGEX "/src/platform/host/(sdl|web)/")
+list(FILTER brindell_web_headers INCLUDE REGEX "/src/host/page/web_host")
+list(FILTER brindell_headers EXCLUDE REGEX "/src/host/(window/sdl_|page/web_host)")
 
 # An object library compiling each header alone, from a one-line source of its
 # own, so that a header which leans on what its includer happened to include

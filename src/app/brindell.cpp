@@ -8,7 +8,7 @@
 #include "audio/carol_player.h"
 #include "decorate/decorate_stages.h"
 #include "layout/layout_stage.h"
-#include "platform/program_end.h"
+#include "machine/program_end.h"
 #include "show/screens.h"
 #include "show/show_stage.h"
 

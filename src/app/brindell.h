@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "program/program.h"
 
 namespace brindell {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/program_end.h"
+#include "machine/program_end.h"
 #include "ui/sounds.h"
 
 namespace brindell {

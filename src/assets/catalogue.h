@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "program/state.h"
 #include "program/tree.h"
 

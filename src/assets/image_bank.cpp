@@ -1,6 +1,6 @@
 #include "assets/image_bank.h"
 
-#include "platform/os.h"
+#include "system/os.h"
 
 namespace brindell {
 

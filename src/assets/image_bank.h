@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "assets/catalogue.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace brindell {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "ui/frame.h"
 #include "ui/keys.h"
 #include "ui/menu.h"

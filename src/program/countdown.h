@@ -3,7 +3,7 @@
 // each time it comes on again in the show: the whole part of r x 50, plus 1.
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace brindell {
 

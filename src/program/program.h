@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "program/state.h"
 
 namespace brindell {

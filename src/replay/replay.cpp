@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "app/brindell.h"
-#include "platform/host/common/screenshot.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/host_relay.h"
-#include "platform/os.h"
-#include "platform/output_file.h"
-#include "platform/png/png_writer.h"
+#include "host/headless/headless_host.h"
+#include "machine/host_relay.h"
+#include "output/png/png_writer.h"
+#include "output/screenshot.h"
 #include "replay/sound_record.h"
 #include "replay/trace_writer.h"
 #include "session/journal.h"
 #include "session/player.h"
 #include "session/script.h"
+#include "system/os.h"
+#include "system/output_file.h"
 
 namespace brindell {
 

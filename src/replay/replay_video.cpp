@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/host/common/screenshot.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
+#include "output/screenshot.h"
 
 namespace brindell {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/video/video_writer.h"
+#include "output/video/video_writer.h"
 #include "replay/replay.h"
 
 namespace brindell {

@@ -1,6 +1,6 @@
 #include "replay/sound_record.h"
 
-#include "platform/square_voice.h"
+#include "machine/square_voice.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/host_relay.h"
-#include "platform/output_file.h"
+#include "machine/host_relay.h"
+#include "system/output_file.h"
 
 namespace brindell {
 

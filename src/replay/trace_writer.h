@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_relay.h"
-#include "platform/output_file.h"
+#include "machine/host_relay.h"
 #include "session/journal.h"
+#include "system/output_file.h"
 
 namespace brindell {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 
 namespace brindell {
 

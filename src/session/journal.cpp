@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "machine/keys.h"
+#include "machine/screen.h"
 #include "version.h"
 
 namespace brindell {

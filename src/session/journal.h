@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/inputs.h"
-#include "platform/screen.h"
+#include "machine/inputs.h"
+#include "machine/screen.h"
 #include "session/script.h"
 
 namespace brindell {

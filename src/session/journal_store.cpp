@@ -9,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/os.h"
+#include "system/os.h"
 
 namespace brindell {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/common/places.h"
+#include "system/places.h"
 
 namespace brindell {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/program_end.h"
-#include "platform/screen.h"
+#include "machine/program_end.h"
+#include "machine/screen.h"
 #include "session/journal.h"
 
 namespace brindell {

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host_relay.h"
-#include "platform/inputs.h"
+#include "machine/host_relay.h"
+#include "machine/inputs.h"
 #include "session/journal.h"
 #include "session/script.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 
 namespace brindell {
 

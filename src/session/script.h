@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/inputs.h"
+#include "machine/inputs.h"
 
 namespace brindell {
 

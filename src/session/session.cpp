@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/host/common/screen_text.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "host/live/screen_text.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
 #include "session/history.h"
 #include "session/player.h"
 

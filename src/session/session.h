@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "machine/host.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
 

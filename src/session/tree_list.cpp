@@ -4,12 +4,11 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/host/common/host_clock.h"
-#include "platform/os.h"
 #include "session/journal_store.h"
 #include "session/player.h"
 #include "session/script.h"
 #include "session/session.h"
+#include "system/os.h"
 
 namespace brindell {
 
@@ -59,7 +58,7 @@ class EndWatch final : public LiveInputs {
 // "YYYY-MM-DD HH:MM" of a moment on the local clock.
 std::string when(std::time_t t) {
   char text[20] = "";
-  const std::tm local = localTime(t);
+  const std::tm local = os::localTime(t);
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
   return text;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace brindell {
 

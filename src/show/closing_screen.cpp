@@ -1,4 +1,4 @@
-#include "platform/program_end.h"
+#include "machine/program_end.h"
 #include "show/screens.h"
 #include "ui/frame.h"
 

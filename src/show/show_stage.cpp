@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assets/catalogue.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "program/countdown.h"
 #include "program/rounding.h"
 #include "ui/frame.h"

@@ -1,6 +1,6 @@
 #include "ui/keys.h"
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 
 namespace brindell {
 

@@ -9,7 +9,7 @@
 #include "assets/catalogue.h"
 #include "assets/image_bank.h"
 #include "decorate/lights.h"
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 
 namespace brindell {
 namespace {

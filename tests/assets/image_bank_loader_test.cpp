@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/image_bank.h"
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "support/temp_folder.h"
 
 namespace brindell {

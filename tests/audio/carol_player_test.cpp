@@ -2,8 +2,8 @@
 
 #include "audio/carol_player.h"
 #include "audio/carols.h"
-#include "platform/music/music_reader.h"
-#include "platform/note_queue.h"
+#include "machine/music/music_reader.h"
+#include "machine/note_queue.h"
 #include "support/music_checks.h"
 #include "support/rig.h"
 

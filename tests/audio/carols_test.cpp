@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "audio/carols.h"
-#include "platform/music/music_reader.h"
+#include "machine/music/music_reader.h"
 
 namespace brindell::music {
 namespace {

@@ -11,8 +11,8 @@
 #include "app/brindell.h"
 #include "assets/catalogue.h"
 #include "assets/image_bank.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/program_end.h"
+#include "host/headless/headless_host.h"
+#include "machine/program_end.h"
 
 namespace fs = std::filesystem;
 using namespace brindell;

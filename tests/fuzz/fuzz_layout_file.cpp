@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "app/brindell.h"
+#include "host/headless/headless_host.h"
 #include "layout/layout_files.h"
-#include "platform/host/headless/headless_host.h"
 
 namespace fs = std::filesystem;
 using namespace brindell;

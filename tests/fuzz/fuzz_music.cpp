@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host/headless/headless_host.h"
-#include "platform/machine.h"
-#include "platform/speaker.h"
+#include "host/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/speaker.h"
 
 using namespace brindell;
 

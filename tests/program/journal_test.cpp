@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/host_relay.h"
-#include "platform/program_end.h"
-#include "platform/screen.h"
+#include "machine/host_relay.h"
+#include "machine/program_end.h"
+#include "machine/screen.h"
 #include "replay/replay.h"
 #include "session/history.h"
 #include "session/journal.h"

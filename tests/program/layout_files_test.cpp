@@ -9,7 +9,7 @@
 
 #include "layout/layout_files.h"
 #include "layout/layout_stage.h"
-#include "platform/listing.h"
+#include "machine/listing.h"
 #include "support/posix_only.h"
 #include "support/rig.h"
 #if BRINDELL_POSIX

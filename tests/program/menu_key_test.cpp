@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "decorate/decorate_stages.h"
+#include "host/live/screen_text.h"
 #include "layout/layout_files.h"
 #include "layout/layout_stage.h"
-#include "platform/host/common/screen_text.h"
 #include "support/rig.h"
 #include "ui/frame.h"
 #include "ui/menu.h"

@@ -9,7 +9,7 @@
 
 #include "assets/catalogue.h"
 #include "audio/carols.h"
-#include "platform/program_end.h"
+#include "machine/program_end.h"
 #include "show/screens.h"
 #include "support/rig.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/palette.h"
+#include "machine/palette.h"
 #include "replay/replay.h"
 #include "support/gif_reader.h"
 #include "support/replay_run.h"

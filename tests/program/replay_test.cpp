@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/palette.h"
+#include "machine/palette.h"
 #include "replay/replay.h"
 #include "session/script.h"
 #if BRINDELL_POSIX

@@ -14,9 +14,9 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/host/common/screenshot.h"
-#include "platform/host_relay.h"
-#include "platform/program_end.h"
+#include "machine/host_relay.h"
+#include "machine/program_end.h"
+#include "output/screenshot.h"
 #include "replay/journal_video.h"
 #include "replay/replay.h"
 #include "support/file_size_limit.h"

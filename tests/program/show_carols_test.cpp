@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "audio/carols.h"
-#include "platform/music/music_reader.h"
+#include "machine/music/music_reader.h"
 #include "show/show_stage.h"
 #include "support/show_rig.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "support/replay_run.h"
 #include "support/rig.h"
 

@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "app/brindell.h"
-#include "platform/os.h"
 #include "session/tree_list.h"
 #include "support/rig.h"
 #include "support/session_rig.h"
 #include "support/temp_folder.h"
+#include "system/os.h"
 
 namespace brindell::testing {
 namespace {

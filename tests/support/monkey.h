@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/brindell.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/keys.h"
-#include "platform/program_end.h"
+#include "host/headless/headless_host.h"
+#include "machine/keys.h"
+#include "machine/program_end.h"
 
 namespace brindell::testing {
 

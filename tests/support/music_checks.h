@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
-#include "platform/music/music_timing.h"
+#include "host/headless/headless_host.h"
+#include "machine/music/music_timing.h"
 
 namespace brindell::testing {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "machine/host.h"
 
 namespace brindell::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/brindell.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/keys.h"
+#include "host/headless/headless_host.h"
+#include "machine/keys.h"
 #include "support/temp_folder.h"
 
 namespace brindell::testing {

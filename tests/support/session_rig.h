@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/brindell.h"
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
 #include "session/session.h"

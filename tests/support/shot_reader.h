@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/palette.h"
+#include "machine/palette.h"
 
 namespace brindell::testing {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/common/screen_text.h"
-#include "platform/screen.h"
+#include "host/live/screen_text.h"
+#include "machine/screen.h"
 
 namespace brindell::testing {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/square_voice.h"
+#include "machine/square_voice.h"
 #include "replay/sound_record.h"
 
 namespace {

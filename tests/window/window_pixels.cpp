@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/common/frame_scale.h"
-#include "platform/host/common/screenshot.h"
-#include "platform/host/sdl/sdl_window.h"
-#include "platform/screen.h"
+#include "host/window/sdl_window.h"
+#include "machine/screen.h"
+#include "output/frame_scale.h"
+#include "output/screenshot.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "assets/catalogue.h"
-#include "platform/font.h"
-#include "platform/png/png_writer.h"
-#include "platform/screen.h"
+#include "machine/font.h"
+#include "machine/screen.h"
+#include "output/png/png_writer.h"
 #include "sheets.h"
 
 namespace bankbuild {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "assets/catalogue.h"
-#include "platform/palette.h"
-#include "platform/png/png_writer.h"
+#include "machine/palette.h"
+#include "output/png/png_writer.h"
 #include "sheets.h"
 
 namespace bankbuild {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace bankbuild {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assets/catalogue.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace bankbuild {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "assets/catalogue.h"
-#include "platform/png/png_writer.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
+#include "output/png/png_writer.h"
 #include "sheets.h"
 
 namespace bankbuild {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace bankbuild {
 

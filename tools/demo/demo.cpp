@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "demo_scene.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "host/window/sdl_host.h"
+#include "machine/machine.h"
+#include "machine/program_end.h"
 #include "tone_host.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace brindell::demo {
 

@@ -4,7 +4,7 @@
 // rest can be heard working without any music string.
 #include <cstdint>
 
-#include "platform/host_relay.h"
+#include "machine/host_relay.h"
 
 namespace brindell::demo {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/common/places.h"
-#include "platform/os.h"
 #include "replay/replay.h"
 #include "replay_gif.h"
+#include "system/os.h"
+#include "system/places.h"
 #ifdef BRINDELL_VIDEO
 #include "replay/replay_video.h"
 #endif

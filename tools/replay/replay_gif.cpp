@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/host/common/screenshot.h"
-#include "platform/os.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
+#include "output/screenshot.h"
+#include "system/os.h"
 
 namespace brindell {
 

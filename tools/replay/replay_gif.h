@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/host/common/animation.h"
+#include "output/animation.h"
 #include "replay/replay.h"
 
 namespace brindell {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/brindell.h"
-#include "platform/host/web/web_host.h"
-#include "platform/program_end.h"
+#include "host/page/web_host.h"
+#include "machine/program_end.h"
 #include "session/journal_store.h"
 #include "session/session.h"
 

@@ -13,11 +13,11 @@
 
 #include "app/brindell.h"
 #include "app/command_line.h"
-#include "platform/host/common/places.h"
-#include "platform/host/common/screenshot.h"
-#include "platform/host/common/window_place.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/os.h"
+#include "host/window/sdl_host.h"
+#include "host/window/window_place.h"
+#include "output/screenshot.h"
+#include "system/os.h"
+#include "system/places.h"
 #ifdef BRINDELL_VIDEO
 #include "replay/journal_video.h"
 #endif
@@ -110,7 +110,7 @@ class WindowFront final : public SessionFront {
       host_.noteInTitle("could not save the video");
       return std::nullopt;
     }
-    videoFile_ = screenshotFile(folders.front(), localTime(std::time(nullptr)), ".webm");
+    videoFile_ = screenshotFile(folders.front(), os::localTime(std::time(nullptr)), ".webm");
     host_.videoInTitle("saving video...");
     return SessionRequest{SessionRequest::Kind::Clip, {}, {}, kVideoMicros};
 #endif

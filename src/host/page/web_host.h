@@ -1,0 +1,146 @@
+#pragma once
+// The host for a web page, built with emscripten: the page's clock, its
+// keyboard events and taps, a canvas and Web Audio. Sleeping hands the
+// thread back to the browser (Asyncify), so the program's waits stay plain
+// loops.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/live/key_input.h"
+#include "host/live/key_queue.h"
+#include "host/live/sound_feed.h"
+#include "host/live/sound_rest.h"
+#include "host/page/device_held.h"
+#include "machine/host.h"
+#include "output/frame_scale.h"
+#include "output/screen_capture.h"
+
+namespace brindell {
+
+class WebHost final : public Host {
+ public:
+  WebHost();
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  std::int64_t now() override;
+  // The page draws at most 30 frames a second, and the machine runs ahead by
+  // as much: a frame costs the browser many times what it costs the window,
+  // on a phone's battery too, and the show's lights flash as smoothly.
+  static constexpr std::int64_t kFrameMicros = 33'333;
+  std::int64_t frameMicros() override { return kFrameMicros; }
+  void waitUntil(std::int64_t t) override;
+  void pollInput(std::int64_t t, KeySink& keys) override;
+  void present(const Screen& screen) override;
+  void setDisplay(Display display) override;
+  void terminal(std::string_view text) override;
+  void showSoundOff(bool off) override;
+  void errorLine(std::string_view text) override;
+  double startTimeOfDay() override { return startTimeOfDay_; }
+  bool startAudio(AudioPull& pull) override;
+  void stopAudio() override;
+  void musicPlayed(std::int64_t at, std::string_view music) override;
+
+  // A line for the page's status bar (an undo, a journal continued).
+  void note(std::string_view text);
+  // The page's own events run if the program has held it for longer than
+  // `mostMs`: a long replay gives way to them, as the live program does.
+  void keepPageAlive(double mostMs);
+  // The program starts again (an undo, another tree) on a screen of its
+  // own: drawn whole at once, its sound on, and taps aimed at the screen
+  // before dropped.
+  void attached(const Screen& screen) override;
+  // The screenshots saved since the last call, by the names they were
+  // offered under.
+  std::vector<std::string> takeSavedShots();
+  // The moment the session has reached, for a download to end at.
+  void setMoment(std::int64_t at) { moment_ = static_cast<double>(at); }
+  // The page has something new for the program: a key, a request of the
+  // session's, a new canvas size.
+  bool news() const { return news_ != newsTaken_; }
+  // The time of day now, in seconds, for a tree started afresh.
+  static double timeOfDayNow();
+
+ private:
+  struct Tap {
+    std::int64_t at;
+    int x, y;  // on the screen
+  };
+
+  void yieldNow();
+  bool collectKeys();
+  // Sends the page's sound device (an audio worklet) what the stream has
+  // made since (SoundFeed), as a window feeds its device: at every meeting,
+  // and as the lead runs down while the machine rests. It rests (its audio
+  // context suspended) while nothing sounds, as a window's device does: no
+  // audio thread. Until the browser lets sound start (after a key or a
+  // tap) the music goes on by the clock, unheard.
+  void keepSound(std::int64_t t);
+  void feedSound(std::int64_t t);
+  std::int64_t deviceHeld(std::int64_t t);
+  std::optional<std::int64_t> soundDueAt() const;
+  // A capture the page asked for: said in the status line, its file downloaded.
+  void captured(const ScreenCapture::Outcome& outcome);
+  std::int64_t hostMicros(double pageMs) const;
+  void saveScreenshot(const Screen& screen);
+
+  double start_ = 0;  // the page's clock at the host's start, in ms
+  double startTimeOfDay_ = 0;
+  double lastYield_ = 0;
+  KeyInput keys_;
+  KeyQueue pending_;       // keys stamped with their moments, not yet handed to the machine
+  std::vector<Tap> taps_;  // not yet read off the screen
+  bool shotWanted_ = false;
+  std::vector<std::string> savedShots_;
+  FrameScaler scaler_;
+  std::vector<std::uint32_t> frame_;
+  std::vector<int> rects_;  // of the frame being put: x, y, width, height each
+  std::uint64_t shownGeneration_ = 0;
+  bool shownOnce_ = false;
+  double lastShown_ = 0;
+  // What the page's keys last showed of the screen (sendScreenKeys).
+  std::uint64_t keysGeneration_ = ~std::uint64_t{0};
+  std::uint32_t keysNews_ = 0;
+  double keysRead_ = 0;
+  std::string keysSent_;
+  void sendScreenKeys(const Screen& screen);
+  void showVideo(const Screen& screen);
+  void drawFrame(const Screen& screen, FrameScaler& scaler, std::vector<std::uint32_t>& frame, FrameSize size,
+                 bool whole, std::uint64_t since);
+  // The video being saved: set by the page while it records.
+  std::uint32_t video_ = 0;
+  bool videoShown_ = false;
+  std::uint64_t videoGeneration_ = 0;
+  FrameScaler videoScaler_;
+  std::vector<std::uint32_t> videoFrame_;
+  AudioPull* pull_ = nullptr;
+  // The page's thread may be held longer than a window's (the browser's own
+  // work, a long task): its device is given 300 ms, never less than 200.
+  static constexpr std::int64_t kSoundLeadMicros = 300'000;
+  SoundFeed feed_{kSoundLeadMicros};
+  // What the page writes of the device (played, and the page's moment that
+  // was so; its state) and the program of its next feed (the page's moment).
+  enum { kReportPlayed, kReportAt, kReportState, kReportFeedAt };
+  enum { kNotStarted, kStopped, kPlaying };
+  std::array<double, 4> report_{};
+  DeviceHeld device_;
+  std::optional<std::int64_t> feedAt_;
+  std::vector<float> made_;
+  SoundRest rest_;
+  bool resting_ = false;  // as the page was last told
+  ScreenCapture capture_;
+  std::int64_t emulated_ = 0;  // the machine's moment at its last meeting
+  // Counted up by the page (see web_share); what pollInput and present
+  // last saw of it.
+  std::uint32_t news_ = 1;
+  std::uint32_t newsTaken_ = 0;
+  std::uint32_t newsShown_ = 0;
+  double moment_ = 0;
+};
+
+}  // namespace brindell
