@@ -88,8 +88,10 @@ fs::path executableFolder() { return os::executablePath().parent_path(); }
 bool holdsDataFile(const fs::path& folder) {
   // The program's own files are named in any case, as on the PC it was written for.
   const auto isDataFile = [](std::string_view name) {
-    return std::ranges::equal(name, std::string_view("BRINDELL.DAT"),
-                              [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
+    constexpr std::string_view kName = "BRINDELL.DAT";
+    return name.size() == kName.size() && std::equal(name.begin(), name.end(), kName.begin(), [](char a, char b) {
+             return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+           });
   };
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec))
