@@ -12,17 +12,6 @@ namespace brindell {
 
 namespace {
 
-std::string opName(FileResult::Op op) {
-  switch (op) {
-    case FileResult::Op::Load: return "load";
-    case FileResult::Op::Save: return "save";
-    case FileResult::Op::List: return "list";
-    case FileResult::Op::Folder: return "folder";
-    case FileResult::Op::Free: return "free";
-  }
-  return {};
-}
-
 std::string_view roleName(KeyRole role) {
   switch (role) {
     case KeyRole::Done: return "done";
@@ -181,7 +170,7 @@ std::string keyToken(std::string_view key) {
 }
 
 std::string fileLine(const FileResult& r) {
-  std::string line = opName(r.op) + " " + std::to_string(r.error);
+  std::string line = std::string(fileOpWord(r.op)) + " " + std::to_string(r.error);
   switch (r.op) {
     case FileResult::Op::Load: {
       if (r.error != 0) break;

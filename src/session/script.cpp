@@ -234,14 +234,9 @@ bool ScriptReader::word(ScriptEvent& event, bool& produced) {
     produced = true;
     return start(event);
   }
-  for (const auto& [name, op] : {std::pair{std::string_view("load"), FileResult::Op::Load},
-                                 {"save", FileResult::Op::Save},
-                                 {"list", FileResult::Op::List},
-                                 {"folder", FileResult::Op::Folder},
-                                 {"free", FileResult::Op::Free}}) {
-    if (word_ != name) continue;
+  if (const auto op = std::ranges::find(kFileOpWords, word_); op != kFileOpWords.end()) {
     produced = true;
-    return fileResult(event, op);
+    return fileResult(event, static_cast<FileResult::Op>(op - kFileOpWords.begin()));
   }
   if (word_ == "check") {
     produced = true;
@@ -366,54 +361,54 @@ bool ScriptReader::text(std::string& out) {
 // What a file or folder operation found, as a journal writes it: the error
 // number (0 for none), then what the operation gave.
 bool ScriptReader::fileResult(ScriptEvent& event, FileResult::Op op) {
-  const std::string what(op == FileResult::Op::Load     ? "load"
-                         : op == FileResult::Op::Save   ? "save"
-                         : op == FileResult::Op::List   ? "list"
-                         : op == FileResult::Op::Folder ? "folder"
-                                                        : "free");
+  const std::string what(fileOpWord(op));
   FileResult r;
   r.op = op;
   std::uintmax_t error = 0;
   if (!integer(what, error)) return false;
   if (error > 255) return fail(what + ": no such error number");
   r.error = static_cast<int>(error);
+  bool read = true;
   switch (op) {
-    case FileResult::Op::Load: {
-      if (r.error != 0) break;
-      skipBlanks();
-      if (!nextWord(kLongestLoadHex)) return false;
-      if (word_ == "-") break;
-      if (word_.empty() || word_.size() % 2 != 0) return fail("load needs the bytes it read, in hex");
-      for (std::size_t i = 0; i < word_.size(); i += 2) {
-        unsigned byte = 0;
-        const auto [end, ec] = std::from_chars(word_.data() + i, word_.data() + i + 2, byte, 16);
-        if (ec != std::errc() || end != word_.data() + i + 2) return fail("load needs the bytes it read, in hex");
-        r.payload.push_back(static_cast<unsigned char>(byte));
-      }
-      break;
-    }
+    case FileResult::Op::Load: read = r.error != 0 || loadedBytes(r.payload); break;
     case FileResult::Op::Save: break;
-    case FileResult::Op::List:
-      if (!integer("list", r.freeBytes) || !text(r.folder)) return false;
-      while (anotherText()) {
-        if (r.entries.size() == kMostListed)
-          return fail("list holds more than " + std::to_string(kMostListed) + " names");
-        std::string name;
-        if (!text(name)) return false;
-        const bool folder = name.ends_with("/");
-        if (folder) name.pop_back();
-        r.entries.push_back({std::move(name), folder});
-      }
-      break;
-    case FileResult::Op::Folder:
-      if (r.error == 0 && !text(r.folder)) return false;
-      break;
-    case FileResult::Op::Free:
-      if (r.error == 0 && !integer("free", r.freeBytes)) return false;
-      break;
+    case FileResult::Op::List: read = listed(r); break;
+    case FileResult::Op::Folder: read = r.error != 0 || text(r.folder); break;
+    case FileResult::Op::Free: read = r.error != 0 || integer("free", r.freeBytes); break;
   }
+  if (!read) return false;
   event = {ScriptEvent::Kind::File, now_, {}, 0, std::move(r)};
   event.line = line_;
+  return true;
+}
+
+// A load's bytes in hex, or "-" for a file that held none.
+bool ScriptReader::loadedBytes(std::vector<unsigned char>& bytes) {
+  skipBlanks();
+  if (!nextWord(kLongestLoadHex)) return false;
+  if (word_ == "-") return true;
+  if (word_.empty() || word_.size() % 2 != 0) return fail("load needs the bytes it read, in hex");
+  for (std::size_t i = 0; i < word_.size(); i += 2) {
+    unsigned byte = 0;
+    const auto [end, ec] = std::from_chars(word_.data() + i, word_.data() + i + 2, byte, 16);
+    if (ec != std::errc() || end != word_.data() + i + 2) return fail("load needs the bytes it read, in hex");
+    bytes.push_back(static_cast<unsigned char>(byte));
+  }
+  return true;
+}
+
+// A listing: the free bytes, the folder, then each name (a folder's with a
+// "/" after it).
+bool ScriptReader::listed(FileResult& r) {
+  if (!integer("list", r.freeBytes) || !text(r.folder)) return false;
+  while (anotherText()) {
+    if (r.entries.size() == kMostListed) return fail("list holds more than " + std::to_string(kMostListed) + " names");
+    std::string name;
+    if (!text(name)) return false;
+    const bool folder = name.ends_with("/");
+    if (folder) name.pop_back();
+    r.entries.push_back({std::move(name), folder});
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 // file and folder operation found, so that it replays without the disk, and
 // a check of the screen after each key that acted, so that a replay that
 // goes another way is caught where it does. This is the one grammar of both.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,11 @@ namespace brindell {
 // a cursor (which goes with the next thing done), or a piece of an outline
 // stroke (drawing keys typed in a row make one stroke).
 enum class KeyRole { Done, Move, Stroke };
+
+// A file line's word for each operation, in FileResult::Op's order: what the
+// journal writes and the reader reads.
+inline constexpr std::array<std::string_view, 5> kFileOpWords = {"load", "save", "list", "folder", "free"};
+inline std::string_view fileOpWord(FileResult::Op op) { return kFileOpWords[static_cast<std::size_t>(op)]; }
 
 struct ScriptEvent {
   // End: where the script's time runs out. Check: the key before acted, and
@@ -85,6 +91,8 @@ class ScriptReader {
   bool moment();
   bool start(ScriptEvent& event);
   bool fileResult(ScriptEvent& event, FileResult::Op op);
+  bool loadedBytes(std::vector<unsigned char>& bytes);
+  bool listed(FileResult& r);
   bool checkLine(ScriptEvent& event);
   bool ended(ScriptEvent& event);
   bool integer(std::string_view what, std::uintmax_t& value);

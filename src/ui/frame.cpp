@@ -49,23 +49,25 @@ void drawStageFrame(Program& p) {
 }
 
 void drawKeypadDiagram(Program& p, KeypadDiagram kind) {
+  namespace g = menu_geometry;
   Machine& m = p.machine;
   m.color(colour::kLightGrey);
   m.locate(7, 1);
   m.print("Instructions:");
   m.color(kind == KeypadDiagram::Layout ? colour::kWhite : colour::kLightGrey);
-  m.locate(9, 5);
-  m.print("7    8    9     (up)");
-  m.locate(11, 5);
-  m.print(kind == KeypadDiagram::Layout ? "4         6  (wide/thin)" : "4         6  (left/right)");
-  m.locate(13, 5);
-  m.print("1    2    3    (down)");
+  const std::string_view rows[] = {
+      "7    8    9     (up)", kind == KeypadDiagram::Layout ? "4         6  (wide/thin)" : "4         6  (left/right)",
+      "1    2    3    (down)"};
+  for (std::size_t i = 0; i < g::kKeypadRows.size(); ++i) {
+    m.locate(g::kKeypadRows[i], g::kKeypadColumn);
+    m.print(rows[i]);
+  }
   static constexpr Rect kCompass[] = {
       {75, 125, 75, 168}, {42, 146, 109, 146}, {42, 125, 109, 168}, {42, 168, 109, 125}};
-  for (const auto& l : kCompass) m.line(l.x1, l.y1, l.x2, l.y2, colour::kDarkGrey);
+  for (const auto& l : kCompass) m.line(l.x1, l.y1, l.x2, l.y2, g::kKeypadLineColour);
   m.color(colour::kLightGrey);
-  m.locate(15, 3);
-  m.print("(Make sure NUM LOCK is on)");
+  m.locate(g::kKeypadReminderRow, g::kKeypadReminderColumn);
+  m.print(g::kKeypadReminder);
 }
 
 void printStageName(Program& p, int column, std::string_view name) {

@@ -5,14 +5,9 @@
 
 #include "program/program.h"
 #include "program/tree.h"
+#include "ui/menu_geometry.h"
 
 namespace brindell {
-
-namespace colour {
-inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7,
-                     kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
-                     kLightMagenta = 13, kYellow = 14, kWhite = 15;
-}
 
 namespace region {
 inline constexpr Rect kHeadingBox{0, 0, 233, 58};
@@ -20,6 +15,11 @@ inline constexpr Rect kLeftPanel{0, 60, 232, 310};
 inline constexpr Rect kStageNameBox{0, 312, 233, 345};
 inline constexpr Rect kRightArea{240, 0, 639, 349};
 }  // namespace region
+
+// The menus' text cells are the left panel's whole cells.
+static_assert(menu_geometry::kPanelFirstRow == (region::kLeftPanel.y1 + kCellHeight - 1) / kCellHeight + 1 &&
+              menu_geometry::kPanelLastRow == (region::kLeftPanel.y2 + 1) / kCellHeight &&
+              menu_geometry::kPanelColumns == (region::kLeftPanel.x2 + 1) / kCellWidth);
 
 inline constexpr std::string_view kProductName = "Brindell";
 

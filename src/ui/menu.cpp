@@ -26,10 +26,10 @@ void printMenuLine(Program& p, int row, int column, const MenuLine& line) {
   const std::string_view parts[] = {"(", line.key, line.label, line.key2, line.label2, line.key3, line.label3};
   const std::size_t count = line.key3.empty() ? (line.key2.empty() ? 3 : 5) : 7;
   for (std::size_t i = 0; i < count; ++i) {
-    m.color(i % 2 ? colour::kWhite : colour::kLightGrey);
+    m.color(i % 2 ? menu_geometry::kKeyColour : menu_geometry::kBracketColour);
     m.print(parts[i], i + 1 == count);
   }
-  m.color(colour::kLightGrey);
+  m.color(menu_geometry::kBracketColour);
 }
 
 void printMenu(Program& p, const Menu& menu) {

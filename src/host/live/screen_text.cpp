@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "machine/font.h"
+#include "ui/menu_geometry.h"
 
 namespace brindell {
 
 namespace {
 
-// The left panel's text cells, where the stages print their menus.
-constexpr int kPanelFirstRow = 6, kPanelLastRow = 22, kPanelColumns = 29;
-// A menu line's colours: its brackets and label, and its keys.
-constexpr int kMenuGrey = 7, kMenuWhite = 15;
-// The lines of the keypad's diagram.
-constexpr int kLineGrey = 8;
+using namespace menu_geometry;
 
 struct Cell {
   char ch = ' ';   // '?' for a cell that holds no character of the font
@@ -40,21 +36,36 @@ Cell readCell(const Screen& s, int row, int column, int ignored = 0) {
   return out;
 }
 
+using Row = std::array<Cell, kTextColumns>;
+
+Row readRow(const Screen& s, int row) {
+  Row cells;
+  for (int c = 0; c < kTextColumns; ++c) cells[static_cast<std::size_t>(c)] = readCell(s, row, c + 1);
+  return cells;
+}
+
+// The characters of cells [first, last) (columns from 0).
+std::string text(const Row& cells, int first, int last) {
+  std::string out;
+  for (int c = first; c < last; ++c) out += cells[static_cast<std::size_t>(c)].ch;
+  return out;
+}
+
 // One choice on a row: "(" at `open`, the key's cells up to `close`, ")"
 // at `close`, the label's last character at `end` (columns from 0).
 struct Choice {
   int open, close, end;
 };
 
-std::vector<Choice> choicesOn(const std::array<Cell, kTextColumns>& cells) {
+std::vector<Choice> choicesOn(const Row& cells) {
   std::vector<Choice> out;
   const auto grey = [&](int c, char ch) {
-    return cells[static_cast<std::size_t>(c)].ch == ch && cells[static_cast<std::size_t>(c)].colour == kMenuGrey;
+    return cells[static_cast<std::size_t>(c)].ch == ch && cells[static_cast<std::size_t>(c)].colour == kBracketColour;
   };
   for (int c = 0; c + 2 < kTextColumns; ++c) {
     if (!grey(c, '(')) continue;
     int k = c + 1;
-    while (k < kTextColumns && cells[static_cast<std::size_t>(k)].colour == kMenuWhite &&
+    while (k < kTextColumns && cells[static_cast<std::size_t>(k)].colour == kKeyColour &&
            cells[static_cast<std::size_t>(k)].ch != '?' && cells[static_cast<std::size_t>(k)].ch != ' ')
       ++k;
     if (k == c + 1 || k == kTextColumns || !grey(k, ')')) continue;
@@ -96,35 +107,40 @@ std::optional<std::string> menuLabel(const Screen& screen, std::string_view key)
   return std::nullopt;
 }
 
+namespace {
+
+// The key of `choice` that the point at column `at` names: of "A/B", the
+// part of the key under the point, or of a label with as many parts
+// ("Dark/light cyan"); the first part elsewhere.
+std::string keyAt(const Row& cells, const Choice& choice, int at) {
+  const std::string printed = text(cells, choice.open + 1, choice.close);
+  const auto slashes = [&](int first, int last) {
+    const std::string part = text(cells, first, last);
+    return static_cast<int>(std::count(part.begin(), part.end(), '/'));
+  };
+  const int keys = static_cast<int>(std::count(printed.begin(), printed.end(), '/')) + 1;
+  int which = 0;
+  if (at > choice.open && at < choice.close) which = slashes(choice.open + 1, at);
+  else if (at > choice.close && slashes(choice.close + 1, choice.end + 1) == keys - 1)
+    which = slashes(choice.close + 1, std::min(at, choice.end + 1));
+  std::size_t start = 0;
+  for (int k = 0; k < which; ++k) start = printed.find('/', start) + 1;
+  return printed.substr(start, printed.find('/', start) - start);
+}
+
+}  // namespace
+
 std::optional<std::string> menuKeyAt(const Screen& screen, int x, int y) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return std::nullopt;
-  const int row = y / kCellHeight + 1;
+  const Row cells = readRow(screen, y / kCellHeight + 1);
   const int at = x / kCellWidth;
-  std::array<Cell, kTextColumns> cells;
-  for (int c = 0; c < kTextColumns; ++c) cells[static_cast<std::size_t>(c)] = readCell(screen, row, c + 1);
   const std::vector<Choice> choices = choicesOn(cells);
+  // A choice reaches from the row's start (or its own "(") to the next
+  // choice, or to the end of its label and at least the panel's edge.
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    const Choice& choice = choices[i];
-    const int from = i == 0 ? 0 : choice.open;
-    const int to = i + 1 < choices.size() ? choices[i + 1].open - 1 : std::max(choice.end, kPanelColumns - 1);
-    if (at < from || at > to) continue;
-    std::string printed;
-    for (int c = choice.open + 1; c < choice.close; ++c) printed += cells[static_cast<std::size_t>(c)].ch;
-    const auto slashes = [&](int first, int last) {
-      int n = 0;
-      for (int c = first; c <= last; ++c) n += cells[static_cast<std::size_t>(c)].ch == '/';
-      return n;
-    };
-    // Which of the keys "A/B" names: by the part of the key under the
-    // point, or of a label with as many parts ("Dark/light cyan").
-    const int keys = static_cast<int>(std::count(printed.begin(), printed.end(), '/')) + 1;
-    int which = 0;
-    if (at > choice.open && at < choice.close) which = slashes(choice.open + 1, at - 1);
-    else if (at > choice.close && slashes(choice.close + 1, choice.end) == keys - 1)
-      which = slashes(choice.close + 1, std::min(at, choice.end + 1) - 1);
-    std::size_t start = 0;
-    for (int k = 0; k < which; ++k) start = printed.find('/', start) + 1;
-    return printed.substr(start, printed.find('/', start) - start);
+    const int from = i == 0 ? 0 : choices[i].open;
+    const int to = i + 1 < choices.size() ? choices[i + 1].open - 1 : std::max(choices[i].end, kPanelColumns - 1);
+    if (at >= from && at <= to) return keyAt(cells, choices[i], at);
   }
   return std::nullopt;
 }
@@ -145,13 +161,12 @@ std::vector<std::string> splitAt(const std::string& text, char mark) {
 std::vector<MenuChoice> menuChoices(const Screen& screen) {
   std::vector<MenuChoice> out;
   for (int row = 1; row <= kTextRows; ++row) {
-    std::array<Cell, kTextColumns> cells;
-    for (int c = 0; c < kTextColumns; ++c) cells[static_cast<std::size_t>(c)] = readCell(screen, row, c + 1);
+    const Row cells = readRow(screen, row);
     const std::vector<Choice> found = choicesOn(cells);
     for (std::size_t i = 0; i < found.size(); ++i) {
       const Choice& choice = found[i];
-      std::string printed, label;
-      for (int c = choice.open + 1; c < choice.close; ++c) printed += cells[static_cast<std::size_t>(c)].ch;
+      const std::string printed = text(cells, choice.open + 1, choice.close);
+      std::string label;
       // The label after any blanks, "(C)  Clear layout" as "(C) Clear layout",
       // up to two blanks in a row or the next choice.
       const int stop = i + 1 < found.size() ? found[i + 1].open : kTextColumns;
@@ -182,24 +197,16 @@ std::vector<MenuChoice> menuChoices(const Screen& screen) {
 }
 
 bool keypadShown(const Screen& screen) {
-  // The digits at rows 9, 11 and 13, read past the dark grey lines that join
-  // them, and the reminder under them.
-  struct Digit {
-    char ch;
-    int row, column;
-  };
-  constexpr std::array<Digit, 8> kDigits = {{{'7', 9, 5},
-                                             {'8', 9, 10},
-                                             {'9', 9, 15},
-                                             {'4', 11, 5},
-                                             {'6', 11, 15},
-                                             {'1', 13, 5},
-                                             {'2', 13, 10},
-                                             {'3', 13, 15}}};
-  constexpr std::string_view kReminder = "(Make sure NUM LOCK is on)";
-  for (const Digit& d : kDigits)
-    if (readCell(screen, d.row, d.column, kLineGrey).ch != d.ch) return false;
-  return readScreenText(screen, 15, 3, static_cast<int>(kReminder.size())) == kReminder;
+  // The digits, read past the dark grey lines that join them, and the
+  // reminder under them.
+  for (std::size_t r = 0; r < kKeypadRows.size(); ++r)
+    for (std::size_t i = 0; i < kKeypadDigits[r].size(); ++i) {
+      const char digit = kKeypadDigits[r][i];
+      const int column = kKeypadColumn + static_cast<int>(i) * kKeypadStep;
+      if (digit != ' ' && readCell(screen, kKeypadRows[r], column, kKeypadLineColour).ch != digit) return false;
+    }
+  return readScreenText(screen, kKeypadReminderRow, kKeypadReminderColumn, static_cast<int>(kKeypadReminder.size())) ==
+         kKeypadReminder;
 }
 
 }  // namespace brindell
