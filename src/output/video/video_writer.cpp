@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "mkvmuxer/mkvmuxer.h"
+#include <mkvmuxer/mkvmuxer.h>
 #include "output/video/video_picture.h"
 #include "system/output_file.h"
 
