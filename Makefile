@@ -5,9 +5,9 @@ BUILD ?= build
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# ctest's slots are half cores (tests/CMakeLists.txt): a window test that
-# waits on the real clock takes one, a test that computes two.
-TEST_SLOTS = $(shell echo $$((2 * $(JOBS))))
+# ctest's slots are quarter cores (BRINDELL_TEST_CORE in CMakeLists.txt): a
+# window test that waits on the real clock takes one, a test that computes four.
+TEST_SLOTS = $(shell echo $$((4 * $(JOBS))))
 
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz

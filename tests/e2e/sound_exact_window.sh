@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the window plays is what the replay of its journal writes: a session
-# of clicks in the stages and 42 s of the show in a real window (under Xvfb),
+# of clicks in the stages and 26 s of the show in a real window (under Xvfb),
 # its sound through SDL's disk audio driver (what the device would play),
 # then the window closed; brindell-replay --wav of that session's own journal
 # gives the same notes, sample for sample, none held or cut, and the stream
@@ -27,7 +27,9 @@ xdotool type --delay 150 dd
 xdotool type --delay 200 4fd
 xdotool type --delay 200 ffffyp666p
 xdotool type --delay 200 fff
-sleep 42
+# Long enough for the disk driver's drift against the clock to pass the
+# 50 ms that is taken up at once, as well as the small take-ups before it.
+sleep 26
 kill -TERM "$pid" # what closing the window sends
 end_program
 expect_clean_exit
@@ -41,7 +43,7 @@ journals=(state/brindell/brindell-*.journal)
 show_ms=$(awk '$2 == "play" && $3 == "\"mbo0c64o1c64o2c64\"" { print $1; exit }' trace.txt)
 end_ms=$(tail -1 trace.txt | awk '{ print $1 }')
 [ -n "$show_ms" ] || fail "the replay of the journal never reached the show (trace.txt)"
-[ $((end_ms - show_ms)) -ge 40000 ] || fail "the show lasted $((end_ms - show_ms)) ms, not 40 s"
+[ $((end_ms - show_ms)) -ge 24000 ] || fail "the show lasted $((end_ms - show_ms)) ms, not 24 s"
 
 "$compare" sound.f32 replay.wav "$show_ms" >report.txt 2>&1
 status=$?

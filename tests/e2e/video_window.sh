@@ -11,8 +11,8 @@ info="$build/test_webm_info"
 [ -x "$info" ] || { echo "skipped: built without videos"; exit 77; }
 expected_screen layout 'wait 12000'
 
-start_program
-wait_screen layout 30 "the title screen did not give way to the first stage"
+start_past_title
+wait_screen layout 30 "the window did not go on in the first stage"
 # An outline, F, the dark fill, F, the five decorating stages: the show.
 xdotool type --delay 250 4fdffffff
 sleep 1
