@@ -32,7 +32,7 @@ file(GLOB brindell_session_sources CONFIGURE_DEPENDS ${brindell_src}/session/*.c
 
 # The hosts, each in its own folder. The virtual-clock host of the tests and
 # the replay tool; the window's, whose sdl_ files are the ones that need SDL;
-# the page's, whose web_host and _web files are the ones that need emscripten.
+# the page's, whose web_host is the one that needs emscripten.
 file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/host/headless/*.cpp)
 file(GLOB brindell_window_sources CONFIGURE_DEPENDS ${brindell_src}/host/window/*.cpp)
 set(brindell_sdl_sources ${brindell_window_sources})
@@ -40,8 +40,8 @@ list(FILTER brindell_sdl_sources INCLUDE REGEX "/sdl_[^/]*\\.cpp$")
 list(FILTER brindell_window_sources EXCLUDE REGEX "/sdl_[^/]*\\.cpp$")
 file(GLOB brindell_page_sources CONFIGURE_DEPENDS ${brindell_src}/host/page/*.cpp)
 set(brindell_web_sources ${brindell_page_sources})
-list(FILTER brindell_web_sources INCLUDE REGEX "/(web_host|[^/]*_web)\\.cpp$")
-list(FILTER brindell_page_sources EXCLUDE REGEX "/(web_host|[^/]*_web)\\.cpp$")
+list(FILTER brindell_web_sources INCLUDE REGEX "/web_host\\.cpp$")
+list(FILTER brindell_page_sources EXCLUDE REGEX "/web_host\\.cpp$")
 
 # What differs between operating systems is in files of two sides, NAME_posix.cpp
 # and NAME_windows.cpp; a build takes its own system's side (the browser's is

@@ -234,7 +234,7 @@ bool ScriptReader::word(ScriptEvent& event, bool& produced) {
     produced = true;
     return start(event);
   }
-  if (const auto op = std::ranges::find(kFileOpWords, word_); op != kFileOpWords.end()) {
+  if (const auto op = std::find(kFileOpWords.begin(), kFileOpWords.end(), word_); op != kFileOpWords.end()) {
     produced = true;
     return fileResult(event, static_cast<FileResult::Op>(op - kFileOpWords.begin()));
   }
