@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every file or folder docs/design.md names in backticks (src/..., tests/...,
-# tools/..., art/..., cmake/..., bench/..., scripts/..., docs/...) exists, so
-# its walk-throughs name the files a change really touches.
+# Every file or folder the README and docs/ name in backticks (src/...,
+# tests/..., tools/..., art/..., cmake/..., bench/..., scripts/..., docs/...)
+# exists, so that the design notes' walk-throughs name the files a change
+# really touches.
 set -uo pipefail
 source_dir=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 cd "$source_dir"
@@ -9,9 +10,9 @@ missing=0
 while IFS= read -r path; do
   # A NAME or a pattern stands for a file to make, not one that is there.
   [[ "$path" == *NAME* || "$path" == *'*'* || "$path" == *YYYY* ]] && continue
-  [ -e "$path" ] && continue
-  echo "docs/design.md names $path, which is not there"
+  [ -e "${path#*:}" ] && continue
+  echo "${path%%:*} names ${path#*:}, which is not there"
   missing=$((missing + 1))
-done < <(grep -o '`\(src\|tests\|tools\|art\|cmake\|bench\|scripts\|docs\)/[^` ]*`' docs/design.md | tr -d '`' | sort -u)
+done < <(grep -o '`\(src\|tests\|tools\|art\|cmake\|bench\|scripts\|docs\)/[^` ]*`' README.md docs/*.md | tr -d '`' | sort -u)
 [ $missing -eq 0 ] || exit 1
-echo "every path docs/design.md names is there"
+echo "every path the README and docs/ name is there"
