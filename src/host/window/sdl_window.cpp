@@ -74,6 +74,13 @@ bool hasVideoDriver(std::string_view name) {
   return false;
 }
 
+std::array<std::uint32_t, 16> paletteOf(const SDL_PixelFormat* format) {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i)
+    colours[i] = SDL_MapRGB(format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+  return colours;
+}
+
 // Four bytes a pixel, a byte a colour: the scaler can mix such pixels.
 bool byteChannels(const SDL_PixelFormat& f) {
   auto byte = [](Uint32 mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
@@ -106,7 +113,8 @@ SdlWindow::Video::~Video() {
   if (!gone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlWindow::SdlWindow(std::filesystem::path placeFile, RectPut rectPut) : placeFile_(std::move(placeFile)) {
+SdlWindow::SdlWindow(std::filesystem::path placeFile, [[maybe_unused]] RectPut rectPut)
+    : placeFile_(std::move(placeFile)) {
   // X11 can take the picture as it is; SDL would otherwise route it
   // through OpenGL, loading a driver many times the size of the program.
   const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
@@ -130,7 +138,6 @@ SdlWindow::SdlWindow(std::filesystem::path placeFile, RectPut rectPut) : placeFi
     if (rectPut == RectPut::X11WhereFound) xPut_ = X11Put::open(xDisplay_, info.info.x11.window);
   }
 #endif
-  (void)rectPut;
   SDL_ShowWindow(window_.get());
   fitShownWindow();
   if (place_.fullscreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -240,13 +247,6 @@ void SdlWindow::readRefreshRate() {
   const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
   const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   refreshMicros_ = 1'000'000 / hz;
-}
-
-std::array<std::uint32_t, 16> SdlWindow::paletteOf(const SDL_PixelFormat* format) const {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < kPalette.size(); ++i)
-    colours[i] = SDL_MapRGB(format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
-  return colours;
 }
 
 bool SdlWindow::present(const Screen& screen, std::int64_t t) {

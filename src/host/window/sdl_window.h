@@ -5,7 +5,6 @@
 // for a 640 x 350 screen that changes a few times a second.
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -91,7 +90,6 @@ class SdlWindow final : private FramePut {
   void fitShownWindow();
   Borders borders(bool& known) const;
   void readRefreshRate();
-  std::array<std::uint32_t, 16> paletteOf(const SDL_PixelFormat* format) const;
   // Draws the screen into the window and shows it at once (no wait for the
   // display: present keeps the pace): only what changed since the last
   // frame, unless the presenter must draw it whole.
