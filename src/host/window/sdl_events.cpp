@@ -9,7 +9,6 @@
 #include "host/window/sdl_keys.h"
 #include "host/window/sdl_window.h"
 #include "host/window/title_notes.h"
-#include "machine/screen.h"
 #include "output/frame_scale.h"
 #include "output/screen_capture.h"
 
