@@ -26,7 +26,7 @@ target_link_libraries(brindell_output PUBLIC brindell_machine brindell_png ${bri
 
 # What the live hosts share.
 add_library(brindell_live STATIC ${brindell_live_sources})
-target_link_libraries(brindell_live PUBLIC brindell_machine)
+target_link_libraries(brindell_live PUBLIC brindell_machine brindell_output)
 
 # The program itself: everything above the machine.
 add_library(brindell_program STATIC ${brindell_program_sources})

@@ -31,13 +31,17 @@ file(GLOB brindell_live_sources CONFIGURE_DEPENDS ${brindell_src}/host/live/*.cp
 file(GLOB brindell_session_sources CONFIGURE_DEPENDS ${brindell_src}/session/*.cpp)
 
 # The hosts, each in its own folder. The virtual-clock host of the tests and
-# the replay tool; the window's, whose sdl_ files are the ones that need SDL;
-# the page's, whose web_host is the one that needs emscripten.
+# the replay tool; the window's, whose sdl_ files are the ones that need SDL
+# (and its x11_ ones X11 too); the page's, whose web_host is the one that
+# needs emscripten.
 file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/host/headless/*.cpp)
 file(GLOB brindell_window_sources CONFIGURE_DEPENDS ${brindell_src}/host/window/*.cpp)
 set(brindell_sdl_sources ${brindell_window_sources})
 list(FILTER brindell_sdl_sources INCLUDE REGEX "/sdl_[^/]*\\.cpp$")
-list(FILTER brindell_window_sources EXCLUDE REGEX "/sdl_[^/]*\\.cpp$")
+# The x11_ files need X11, and are built with SDL where X11 is found.
+set(brindell_x11_sources ${brindell_window_sources})
+list(FILTER brindell_x11_sources INCLUDE REGEX "/x11_[^/]*\\.cpp$")
+list(FILTER brindell_window_sources EXCLUDE REGEX "/(sdl|x11)_[^/]*\\.cpp$")
 file(GLOB brindell_page_sources CONFIGURE_DEPENDS ${brindell_src}/host/page/*.cpp)
 set(brindell_web_sources ${brindell_page_sources})
 list(FILTER brindell_web_sources INCLUDE REGEX "/web_host\\.cpp$")

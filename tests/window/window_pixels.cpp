@@ -1,6 +1,7 @@
 // What the window really shows, read back from the X server: a screen drawn
 // whole, then a few small changes sent as rectangles, must leave the window
-// holding exactly the scaled screen, bars and all. Run by
+// holding exactly the scaled screen, bars and all, whether the rectangles go
+// straight to X or through SDL. Run by
 // e2e/window_pixels.sh under a virtual X server. Exits 0 when the window
 // matches, 1 with the first difference otherwise.
 //
@@ -128,22 +129,20 @@ int checkProgramWindow(::Display* d, const char* id, const char* picture) {
   return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  ::Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    std::printf("FAIL: no X display\n");
-    return 1;
+// A window whose rectangles go by `put`, through the frames above.
+bool checkWindow(::Display* d, SdlWindow::RectPut put) {
+  const bool straight = put == SdlWindow::RectPut::X11WhereFound;
+  SdlWindow window({}, put);
+  if (window.putsOnX11() != straight) {
+    std::printf("FAIL: the window's rectangles %s straight to X\n", straight ? "do not go" : "go");
+    return false;
   }
-  if (argc == 5 && std::string(argv[1]) == "--window" && std::string(argv[3]) == "--shows")
-    return checkProgramWindow(d, argv[2], argv[4]);
-  SdlWindow window;
   const Window w = findWindow(d, DefaultRootWindow(d), SdlWindow::kTitle);
   if (!w) {
     std::printf("FAIL: no window titled %s\n", SdlWindow::kTitle);
-    return 1;
+    return false;
   }
+  const char* how = straight ? "X11" : "SDL";
 
   // Every colour, in stripes, with text over them: a whole frame.
   brindell::Screen screen;
@@ -153,7 +152,7 @@ int main(int argc, char** argv) {
   screen.print("Brindell", false);
   std::int64_t t = 0;
   window.present(screen, t);
-  bool ok = shows(d, w, screen, "the first frame");
+  bool ok = shows(d, w, screen, (std::string(how) + ": the first frame").c_str());
 
   // Small changes far apart, as the show's lights make: each frame sends
   // only their rectangles.
@@ -172,12 +171,27 @@ int main(int argc, char** argv) {
     change(screen);
     t += 100'000;  // past the display's next refresh
     if (!window.present(screen, t)) {
-      std::printf("FAIL: a changed screen was not shown\n");
-      return 1;
+      std::printf("FAIL: %s: a changed screen was not shown\n", how);
+      return false;
     }
-    ok = shows(d, w, screen, "a frame of rectangles") && ok;
+    ok = shows(d, w, screen, (std::string(how) + ": a frame of rectangles").c_str()) && ok;
   }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::printf("FAIL: no X display\n");
+    return 1;
+  }
+  if (argc == 5 && std::string(argv[1]) == "--window" && std::string(argv[3]) == "--shows")
+    return checkProgramWindow(d, argv[2], argv[4]);
+  bool ok = true;
+  for (const auto put : {SdlWindow::RectPut::X11WhereFound, SdlWindow::RectPut::Sdl}) ok = checkWindow(d, put) && ok;
   XCloseDisplay(d);
-  if (ok) std::printf("ok: the window shows the screen, drawn whole and by rectangles\n");
+  if (ok) std::printf("ok: the window shows the screen, drawn whole and by rectangles, put by X11 and by SDL\n");
   return ok ? 0 : 1;
 }

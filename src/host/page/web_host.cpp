@@ -119,11 +119,6 @@ constexpr double kLongestHoldMs = 25;
 // At most one frame per frame time; the page's timers may end a sleep a
 // little early, which must not put the frame off to the next one.
 constexpr double kFrameMs = static_cast<double>(WebHost::kFrameMicros) / 1000.0 - 4;
-// Changes this few rows, or bands of columns, apart are put on the canvas
-// as one: each put costs the page more than the pixels it moves, but the
-// lights of the show are scattered over a third of the screen.
-constexpr int kJoinRows = 8;
-constexpr int kJoinBands = 1;
 
 // What web_next_input gives.
 enum Input { kKey = 1, kTap = 2, kScreenshot = 3 };
@@ -193,7 +188,8 @@ void WebHost::waitUntil(std::int64_t t) {
     if (ms <= 0) break;
     web_wait(std::ceil(ms));
     lastYield_ = emscripten_get_now();
-    if (collectKeys() || (shownOnce_ && web_canvas_changed(scaler_.out().w, scaler_.out().h))) break;
+    if (collectKeys()) break;
+    if (const auto shown = presenter_.shownSize(); shown && web_canvas_changed(shown->w, shown->h)) break;
   }
 }
 
@@ -221,8 +217,7 @@ bool WebHost::collectKeys() {
       pending_.setTime(moment);
       webKeyDown(keys_, code, key, pending_, (info[0] & 1) != 0);
     } else if (got == kTap) {
-      if (const auto p = sourcePointAt({0, 0, info[2], info[3]}, {kScreenWidth, kScreenHeight}, info[0], info[1]))
-        taps_.push_back({moment, p->x, p->y});
+      taps_.pointed(moment, {0, 0, info[2], info[3]}, info[0], info[1]);
     } else if (got == kScreenshot) {
       shotWanted_ = true;
     }
@@ -249,67 +244,50 @@ void WebHost::pollInput(std::int64_t t, KeySink& sink) {
 // The screen about to be shown is also what the taps since fell on, and what
 // a screenshot asked for shows, as in the window.
 void WebHost::present(const Screen& screen) {
-  for (const Tap& tap : std::exchange(taps_, {}))
-    if (const auto key = menuKeyAt(screen, tap.x, tap.y)) {
-      pending_.setTime(tap.at);
-      pending_.keyPressed(*key);
-    }
+  taps_.press(screen, pending_);
   if (std::exchange(shotWanted_, false)) saveScreenshot(screen);
   if (const auto outcome = capture_.shown(screen, emulated_)) captured(*outcome);
   if (const auto saved = capture_.saved()) captured(*saved);
   sendScreenKeys(screen);
   showVideo(screen);
   // Nothing drawn and nothing new from the page (a canvas size comes as news).
-  if (shownOnce_ && screen.generation() == shownGeneration_ && news_ == newsShown_) return;
+  if (presenter_.due(screen) == Presenter::Due::Nothing && news_ == newsShown_) return;
   newsShown_ = news_;
   int size[2] = {0, 0};
   const bool lost = web_canvas_size(size) != 0;
   const FrameSize out{size[0], size[1]};
   if (out.w <= 0 || out.h <= 0) return;
-  const bool whole = lost || !shownOnce_ || !(out == scaler_.out());
-  if (!whole && screen.generation() == shownGeneration_) return;
+  if (lost) presenter_.redrawWhole();
+  const FrameTarget target = canvas_.target(out);
+  const Presenter::Due due = presenter_.due(screen, &target);
+  if (due == Presenter::Due::Nothing) return;
   const double t = emscripten_get_now();
-  if (!whole && t - lastShown_ < kFrameMs) return;
-  drawFrame(screen, scaler_, frame_, out, whole, shownGeneration_);
-  if (!rects_.empty()) web_show_rects(frame_.data(), out.w, out.h, rects_.data(), static_cast<int>(rects_.size() / 4));
-  shownGeneration_ = screen.generation();
-  shownOnce_ = true;
+  if (due == Presenter::Due::Changes && t - lastShown_ < kFrameMs) return;
+  presenter_.show(screen, target, canvas_);
   lastShown_ = t;
 }
 
-// The screen scaled into `frame` at `size`: whole, or only where it changed
-// since generation `since`; what was drawn goes into rects_.
-void WebHost::drawFrame(const Screen& screen, FrameScaler& scaler, std::vector<std::uint32_t>& frame, FrameSize size,
-                        bool whole, std::uint64_t since) {
-  const auto palette = canvasPalette();
+FrameTarget WebHost::Canvas::target(FrameSize size) {
+  pixels_.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
+  return {pixels_.data(), size.w, size, {0, 0, size.w, size.h}, canvasPalette()};
+}
+
+void WebHost::Canvas::put(const FrameTarget& target, std::span<const FrameRect> rects, bool) {
   rects_.clear();
-  if (whole) {
-    scaler.resize({kScreenWidth, kScreenHeight}, size);
-    frame.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
-    scaler.draw(screen.pixels(), palette, frame.data(), size.w);
-    rects_.insert(rects_.end(), {0, 0, size.w, size.h});
-    return;
-  }
-  screen.forEachChangedRect(since, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
-    const FrameRect r = scaler.drawRect(screen.pixels(), palette, frame.data(), size.w, x1, y1, x2, y2);
-    if (r.w > 0) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
-  });
+  for (const FrameRect& r : rects) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
+  const int count = static_cast<int>(rects.size());
+  if (video_) web_video_rects(target.pixels, target.size.w, target.size.h, rects_.data(), count);
+  else web_show_rects(target.pixels, target.size.w, target.size.h, rects_.data(), count);
 }
 
 // While a video is saved: the screenshot's picture, drawn whole at first and
 // then where the screen changed, for the page's recorder.
 void WebHost::showVideo(const Screen& screen) {
   if (video_ == 0) {
-    videoShown_ = false;
+    videoPresenter_.redrawWhole();
     return;
   }
-  if (videoShown_ && screen.generation() == videoGeneration_) return;
-  const FrameSize size = screenshotSize(kScreenshotMultiple);
-  drawFrame(screen, videoScaler_, videoFrame_, size, !videoShown_, videoGeneration_);
-  if (!rects_.empty())
-    web_video_rects(videoFrame_.data(), size.w, size.h, rects_.data(), static_cast<int>(rects_.size() / 4));
-  videoGeneration_ = screen.generation();
-  videoShown_ = true;
+  videoPresenter_.show(screen, videoCanvas_.target(screenshotSize(kScreenshotMultiple)), videoCanvas_);
 }
 
 // Read again a while after the screen changed, not at every frame of the
@@ -362,7 +340,7 @@ std::vector<std::string> WebHost::takeSavedShots() { return std::exchange(savedS
 void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size()), 0); }
 
 void WebHost::attached(const Screen& screen) {
-  shownOnce_ = false;
+  presenter_.redrawWhole();
   keysGeneration_ = ~std::uint64_t{0};
   taps_.clear();
   showSoundOff(false);

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/live/key_input.h"
 #include "host/live/key_queue.h"
+#include "host/live/presenter.h"
 #include "host/live/sound_feed.h"
 #include "host/live/sound_rest.h"
 #include "host/page/device_held.h"
@@ -67,9 +69,19 @@ class WebHost final : public Host {
   static double timeOfDayNow();
 
  private:
-  struct Tap {
-    std::int64_t at;
-    int x, y;  // on the screen
+  // A picture of the screen kept in the page's memory, whose rectangles
+  // go to a canvas of the page's: its own, or the video's.
+  class Canvas final : public FramePut {
+   public:
+    explicit Canvas(bool video) : video_(video) {}
+    // The picture at `size`, the screen over all of it.
+    FrameTarget target(FrameSize size);
+    void put(const FrameTarget& target, std::span<const FrameRect> rects, bool whole) override;
+
+   private:
+    bool video_;
+    std::vector<std::uint32_t> pixels_;
+    std::vector<int> rects_;  // x, y, width, height each
   };
 
   void yieldNow();
@@ -93,15 +105,17 @@ class WebHost final : public Host {
   double startTimeOfDay_ = 0;
   double lastYield_ = 0;
   KeyInput keys_;
-  KeyQueue pending_;       // keys stamped with their moments, not yet handed to the machine
-  std::vector<Tap> taps_;  // not yet read off the screen
+  KeyQueue pending_;  // keys stamped with their moments, not yet handed to the machine
+  PointedKeys taps_;  // not yet read off the screen
   bool shotWanted_ = false;
   std::vector<std::string> savedShots_;
-  FrameScaler scaler_;
-  std::vector<std::uint32_t> frame_;
-  std::vector<int> rects_;  // of the frame being put: x, y, width, height each
-  std::uint64_t shownGeneration_ = 0;
-  bool shownOnce_ = false;
+  // Changes this few rows, or bands of columns, apart are put on the canvas
+  // as one: each put costs the page more than the pixels it moves, but the
+  // lights of the show are scattered over a third of the screen.
+  static constexpr int kJoinRows = 8;
+  static constexpr int kJoinBands = 1;
+  Presenter presenter_{kJoinRows, kJoinBands};
+  Canvas canvas_{false};
   double lastShown_ = 0;
   // What the page's keys last showed of the screen (sendScreenKeys).
   std::uint64_t keysGeneration_ = ~std::uint64_t{0};
@@ -110,14 +124,10 @@ class WebHost final : public Host {
   std::string keysSent_;
   void sendScreenKeys(const Screen& screen);
   void showVideo(const Screen& screen);
-  void drawFrame(const Screen& screen, FrameScaler& scaler, std::vector<std::uint32_t>& frame, FrameSize size,
-                 bool whole, std::uint64_t since);
   // The video being saved: set by the page while it records.
   std::uint32_t video_ = 0;
-  bool videoShown_ = false;
-  std::uint64_t videoGeneration_ = 0;
-  FrameScaler videoScaler_;
-  std::vector<std::uint32_t> videoFrame_;
+  Presenter videoPresenter_{kJoinRows, kJoinBands};
+  Canvas videoCanvas_{true};
   AudioPull* pull_ = nullptr;
   // The page's thread may be held longer than a window's (the browser's own
   // work, a long task): its device is given 300 ms, never less than 200.

@@ -6,11 +6,9 @@
 
 #include "host/live/host_clock.h"
 #include "host/live/num_lock_note.h"
-#include "host/live/screen_text.h"
 #include "host/window/sdl_keys.h"
 #include "host/window/sdl_window.h"
 #include "host/window/title_notes.h"
-#include "machine/screen.h"
 #include "output/frame_scale.h"
 #include "output/screen_capture.h"
 
@@ -115,25 +113,12 @@ bool SdlEvents::click(const SDL_MouseButtonEvent& event) {
   if (!window) return false;
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  const auto at = sourcePointAt(frameIn(w, h), {kScreenWidth, kScreenHeight}, event.x, event.y);
-  if (!at) return false;
-  clicks_.push_back({clock_.now(), at->x, at->y});
-  return true;
+  return clicks_.pointed(clock_.now(), frameIn(w, h), event.x, event.y);
 }
 
 int SdlEvents::takeVideoPresses(std::int64_t t) {
   const auto n = std::erase_if(videoPresses_, [t](std::int64_t at) { return at <= t; });
   return static_cast<int>(n);
-}
-
-void SdlEvents::shown(const Screen& screen) {
-  for (const Click& c : clicks_) {
-    if (const auto key = menuKeyAt(screen, c.x, c.y)) {
-      pending_.setTime(c.at);
-      pending_.keyPressed(*key);
-    }
-  }
-  clicks_.clear();
 }
 
 }  // namespace brindell

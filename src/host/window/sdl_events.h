@@ -12,6 +12,7 @@
 
 #include "host/live/key_input.h"
 #include "host/live/key_queue.h"
+#include "host/live/presenter.h"
 #include "machine/host.h"
 
 union SDL_Event;
@@ -51,7 +52,7 @@ class SdlEvents {
   void deliver(std::int64_t t, KeySink& keys) { pending_.deliver(t, keys); }
   // The screen about to be shown: the clicks since are read off it, each
   // as the key of the menu choice it fell on, at the moment it came.
-  void shown(const Screen& screen);
+  void shown(const Screen& screen) { clicks_.press(screen, pending_); }
   // Undo (-1) and redo (+1) asked for since the last call, oldest first.
   std::vector<int> takeHistorySteps() { return std::exchange(history_, {}); }
   // The video key's presses that came by the machine's time t, which a
@@ -66,17 +67,12 @@ class SdlEvents {
   void keyDown(const SDL_KeyboardEvent& event, SdlWindow& window);
   bool click(const SDL_MouseButtonEvent& event);
 
-  struct Click {
-    std::int64_t at;
-    int x, y;  // on the screen
-  };
-
   const HostClock& clock_;
   ScreenCapture& capture_;
   TitleNotes& title_;
   KeyInput keys_;
-  KeyQueue pending_;           // keys not yet handed to the machine
-  std::vector<Click> clicks_;  // not yet read off the screen
+  KeyQueue pending_;    // keys not yet handed to the machine
+  PointedKeys clicks_;  // not yet read off the screen
   bool woken_ = false;
   bool closing_ = false;
   std::int64_t nextSdlLook_ = 0;

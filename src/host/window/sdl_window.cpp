@@ -4,14 +4,12 @@
 #include <cstring>
 #include <span>
 
+#include "host/window/x11_put.h"
 #include "machine/palette.h"
 
 #if defined(BRINDELL_X11)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <sys/socket.h>
 
 #include <atomic>
 #endif
@@ -39,69 +37,8 @@ int onXError(::Display* display, XErrorEvent* error) {
 }  // namespace
 
 bool SdlWindow::gone() { return windowGone; }
-
-// The window surface's pixels as an image of the window's own visual, and
-// a graphics context to put it with.
-struct SdlWindow::XPut {
-  ::Display* display;
-  GC gc;
-  XImage* image;
-  // The surface pixels the image shows: a surface's after a resize may come
-  // at the same address, but not in the same shape.
-  void* pixels;
-  int w, h, pitch;
-  bool shows(const SDL_Surface* s) const { return s->pixels == pixels && s->w == w && s->h == h && s->pitch == pitch; }
-};
-
-void SdlWindow::XPutDeleter::operator()(XPut* put) const {
-  put->image->data = nullptr;  // the surface's, not the image's
-  XDestroyImage(put->image);
-  XFreeGC(put->display, put->gc);
-  delete put;
-}
-
-// SDL waits for the X server after every frame it sends, and the wait is a
-// wake of its own, a frame's worth again in the show. Pixels sent with
-// XPutImage are copied out as the call goes, so the surface may be drawn on
-// again at once, and nothing waits, as long as the connection has room for
-// them: it is given room for a whole frame, as far as the system allows.
-// False where SDL must send them.
-bool SdlWindow::putRects(SDL_Surface* surface) {
-  auto* display = static_cast<::Display*>(xDisplay_);
-  if (!display || surface->format->BytesPerPixel != 4) return false;
-  if (!xPut_ || !xPut_->shows(surface)) {
-    xPut_.reset();
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, xWindow_, &attributes)) return false;
-    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                 static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
-                                 static_cast<unsigned>(surface->h), 32, surface->pitch);
-    if (!image) return false;
-    if (image->bits_per_pixel != 32) {
-      image->data = nullptr;
-      XDestroyImage(image);
-      return false;
-    }
-    const int socket = ConnectionNumber(display);
-    int room = 0;
-    socklen_t size = sizeof room;
-    if (const int frame = surface->h * surface->pitch;
-        getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &room, &size) == 0 && room < frame)
-      setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &frame, sizeof frame);
-    xPut_.reset(new XPut{display, XCreateGC(display, xWindow_, 0, nullptr), image, surface->pixels, surface->w,
-                         surface->h, surface->pitch});
-  }
-  for (const SDL_Rect& r : rects_)
-    XPutImage(display, xWindow_, xPut_->gc, xPut_->image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-              static_cast<unsigned>(r.h));
-  XFlush(display);
-  return true;
-}
 #else
 bool SdlWindow::gone() { return false; }
-struct SdlWindow::XPut {};
-void SdlWindow::XPutDeleter::operator()(XPut* put) const { delete put; }
-bool SdlWindow::putRects(SDL_Surface*) { return false; }
 #endif
 
 namespace {
@@ -137,6 +74,13 @@ bool hasVideoDriver(std::string_view name) {
   return false;
 }
 
+std::array<std::uint32_t, 16> paletteOf(const SDL_PixelFormat* format) {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i)
+    colours[i] = SDL_MapRGB(format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+  return colours;
+}
+
 // Four bytes a pixel, a byte a colour: the scaler can mix such pixels.
 bool byteChannels(const SDL_PixelFormat& f) {
   auto byte = [](Uint32 mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
@@ -169,7 +113,8 @@ SdlWindow::Video::~Video() {
   if (!gone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlWindow::SdlWindow(std::filesystem::path placeFile) : placeFile_(std::move(placeFile)) {
+SdlWindow::SdlWindow(std::filesystem::path placeFile, [[maybe_unused]] RectPut rectPut)
+    : placeFile_(std::move(placeFile)) {
   // X11 can take the picture as it is; SDL would otherwise route it
   // through OpenGL, loading a driver many times the size of the program.
   const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
@@ -190,7 +135,7 @@ SdlWindow::SdlWindow(std::filesystem::path placeFile) : placeFile_(std::move(pla
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
     xDisplay_ = info.info.x11.display;
-    xWindow_ = info.info.x11.window;
+    if (rectPut == RectPut::X11WhereFound) xPut_ = X11Put::open(xDisplay_, info.info.x11.window);
   }
 #endif
   SDL_ShowWindow(window_.get());
@@ -304,65 +249,56 @@ void SdlWindow::readRefreshRate() {
   refreshMicros_ = 1'000'000 / hz;
 }
 
-void SdlWindow::mapPalette(const SDL_PixelFormat* format) {
-  for (std::size_t i = 0; i < kPalette.size(); ++i)
-    colours_[i] = SDL_MapRGB(format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
-}
-
-void SdlWindow::drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen) {
-  mapPalette(target->format);
-  scaler_.resize({kScreenWidth, kScreenHeight}, {frame.w, frame.h});
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* base = static_cast<std::uint8_t*>(target->pixels) + frame.y * target->pitch + frame.x * 4;
-  scaler_.draw(screen.pixels(), colours_, reinterpret_cast<std::uint32_t*>(base), target->pitch / 4);
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-}
-
 bool SdlWindow::present(const Screen& screen, std::int64_t t) {
-  if (!whole_ && screen.generation() == shownGeneration_) return false;
+  if (presenter_.due(screen) == Presenter::Due::Nothing) return false;
   if (lastShown_ && t - *lastShown_ < refreshMicros_) return false;
   if (minimised()) return false;
-  show(screen, whole_);
-  shownGeneration_ = screen.generation();
-  shownOnce_ = true;
-  whole_ = false;
+  show(screen);
   lastShown_ = t;
   return true;
 }
 
 std::optional<std::int64_t> SdlWindow::frameDue(const Screen& screen) const {
-  if (!whole_ && screen.generation() == shownGeneration_) return std::nullopt;
+  if (presenter_.due(screen) == Presenter::Due::Nothing) return std::nullopt;
   if (minimised()) return std::nullopt;
   return lastShown_ ? *lastShown_ + refreshMicros_ : 0;
 }
 
-void SdlWindow::show(const Screen& screen, bool whole) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
-  if (!surface) return;
-  const FrameRect frame = frameIn(surface->w, surface->h);
-  const bool direct =
-      byteChannels(*surface->format) && frame.x + frame.w <= surface->w && frame.y + frame.h <= surface->h;
-  const std::span<const std::uint8_t> pixels = screen.pixels();
+// The window's surface is drawn on where its pixels are bytes the scaler can
+// mix; any other is drawn whole through a staging surface.
+void SdlWindow::show(const Screen& screen) {
+  surface_ = SDL_GetWindowSurface(window_.get());  // a new one after a resize
+  if (!surface_) return;
+  const FrameRect frame = frameIn(surface_->w, surface_->h);
+  SDL_Surface* drawn = surface_;
+  FrameTarget target{
+      static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, {surface_->w, surface_->h}, frame};
+  if (!byteChannels(*surface_->format) || frame.x + frame.w > surface_->w || frame.y + frame.h > surface_->h) {
+    if (!staging_ || staging_->w != frame.w || staging_->h != frame.h)
+      staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, frame.w, frame.h, 32, SDL_PIXELFORMAT_XRGB8888));
+    if (!staging_) return;
+    drawn = staging_.get();
+    target = {
+        static_cast<std::uint32_t*>(drawn->pixels), drawn->pitch / 4, {frame.w, frame.h}, {0, 0, frame.w, frame.h}};
+    target.fresh = true;
+  }
+  target.palette = paletteOf(drawn->format);
+  if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
+  presenter_.show(screen, target, *this);
+  if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+}
 
-  if (direct && !whole && shownOnce_ && surface == shownOn_ && frame == shownFrame_) {
-    // Only the rectangles drawn on since the last frame, each scaled and
-    // sent on its own: the lights of the show change a few small places a
-    // frame, a cursor one.
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    auto* base = static_cast<std::uint8_t*>(surface->pixels) + frame.y * surface->pitch + frame.x * 4;
+void SdlWindow::put(const FrameTarget& target, std::span<const FrameRect> rects, bool whole) {
+  SDL_Surface* surface = surface_;
+  if (!whole) {
+    if (xPut_ && xPut_->put(surface->pixels, surface->w, surface->h, surface->pitch, rects)) return;
     rects_.clear();
-    screen.forEachChangedRect(shownGeneration_, kJoinRows, kJoinBands, [&](int x1, int y1, int x2, int y2) {
-      const FrameRect out = scaler_.drawRect(pixels, colours_, reinterpret_cast<std::uint32_t*>(base),
-                                             surface->pitch / 4, x1, y1, x2, y2);
-      if (out.w > 0) rects_.push_back({frame.x + out.x, frame.y + out.y, out.w, out.h});
-    });
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!rects_.empty() && !putRects(surface))
-      SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
+    for (const FrameRect& r : rects) rects_.push_back({r.x, r.y, r.w, r.h});
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
     return;
   }
-
   // The black bars around the 4:3 frame.
+  const FrameRect frame = frameIn(surface->w, surface->h);
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
   const SDL_Rect bars[] = {
       {0, 0, surface->w, frame.y},
@@ -372,20 +308,11 @@ void SdlWindow::show(const Screen& screen, bool whole) {
   };
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
-
-  if (direct) {
-    drawInto(surface, frame, screen);
-  } else {
-    if (!staging_ || staging_->w != frame.w || staging_->h != frame.h)
-      staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, frame.w, frame.h, 32, SDL_PIXELFORMAT_XRGB8888));
-    if (!staging_) return;
-    drawInto(staging_.get(), {0, 0, frame.w, frame.h}, screen);
+  if (target.pixels != surface->pixels) {
     SDL_Rect to{frame.x, frame.y, frame.w, frame.h};
     SDL_BlitSurface(staging_.get(), nullptr, surface, &to);
   }
   SDL_UpdateWindowSurface(window_.get());
-  shownOn_ = direct ? surface : nullptr;
-  shownFrame_ = frame;
 }
 
 void SdlWindow::toggleFullscreen() {

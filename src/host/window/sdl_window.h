@@ -5,15 +5,16 @@
 // for a 640 x 350 screen that changes a few times a second.
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/live/presenter.h"
 #include "host/window/window_place.h"
 #include "machine/screen.h"
 #include "output/frame_scale.h"
@@ -25,14 +26,20 @@ struct WindowError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class SdlWindow {
+class X11Put;
+
+class SdlWindow final : private FramePut {
  public:
   static constexpr const char* kTitle = "Brindell";
+  // How a frame's rectangles reach the screen: straight on the window where
+  // it is on X11 (X11Put), else by SDL; or by SDL wherever it is.
+  enum class RectPut { X11WhereFound, Sdl };
 
   // placeFile: where the window's size, place and full screen are kept
   // between runs (read as it opens, written as it closes); none when empty.
-  explicit SdlWindow(std::filesystem::path placeFile = {});  // throws WindowError
-  ~SdlWindow();
+  explicit SdlWindow(std::filesystem::path placeFile = {},
+                     RectPut rectPut = RectPut::X11WhereFound);  // throws WindowError
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -45,7 +52,7 @@ class SdlWindow {
   // change it held back for the display's pace. None while minimised.
   std::optional<std::int64_t> frameDue(const Screen& screen) const;
   // Exposed, resized, restored...: the next frame is drawn whole.
-  void exposed() { whole_ = true; }
+  void exposed() { presenter_.redrawWhole(); }
   void toggleFullscreen();
   // Moved or resized: the place to keep.
   void placeChanged();
@@ -60,6 +67,8 @@ class SdlWindow {
   // (X11: none queued and none on the connection), which costs a system
   // call where SDL's own look for events costs several.
   bool mayHaveEvents() const;
+  // Whether the frames' rectangles go straight to X (see RectPut).
+  bool putsOnX11() const { return xPut_ != nullptr; }
 
  private:
   // SDL's video system, started first and stopped last.
@@ -81,19 +90,11 @@ class SdlWindow {
   void fitShownWindow();
   Borders borders(bool& known) const;
   void readRefreshRate();
-  void mapPalette(const SDL_PixelFormat* format);
   // Draws the screen into the window and shows it at once (no wait for the
-  // display: present keeps the pace). Only the rows that changed since the
-  // last call are drawn again, unless `whole`.
-  void show(const Screen& screen, bool whole);
-  void drawInto(SDL_Surface* target, const FrameRect& frame, const Screen& screen);
-
-  // X11: a frame's rectangles put straight on the window (see show).
-  struct XPut;
-  struct XPutDeleter {
-    void operator()(XPut* put) const;
-  };
-  bool putRects(SDL_Surface* surface);
+  // display: present keeps the pace): only what changed since the last
+  // frame, unless the presenter must draw it whole.
+  void show(const Screen& screen);
+  void put(const FrameTarget& target, std::span<const FrameRect> rects, bool whole) override;
 
   Video video_;
   std::filesystem::path placeFile_;
@@ -101,24 +102,14 @@ class SdlWindow {
   FrameSize minimum_ = kReadableWindow;
   std::unique_ptr<SDL_Window, Deleter> window_;
   void* xDisplay_ = nullptr;  // X11's connection, when that is the window system
-  unsigned long xWindow_ = 0;
-  std::unique_ptr<XPut, XPutDeleter> xPut_;
+  std::unique_ptr<X11Put> xPut_;
   // For window surfaces that are not 32 bits a pixel: drawn here, then converted.
   std::unique_ptr<SDL_Surface, Deleter> staging_;
-  FrameScaler scaler_;
-  std::array<std::uint32_t, 16> colours_{};
-  // Where the screen was last drawn, and which generation of it: a light
-  // that flashes redraws its own small rectangle, not the whole frame.
+  SDL_Surface* surface_ = nullptr;  // the one the frame being shown goes to
   // Changes this few rows, or bands of columns, apart are drawn again as one.
-  static constexpr int kJoinRows = 4;
-  static constexpr int kJoinBands = 1;
+  Presenter presenter_{4, 1};
   std::vector<SDL_Rect> rects_;
-  bool shownOnce_ = false;
-  SDL_Surface* shownOn_ = nullptr;
-  FrameRect shownFrame_;
   std::int64_t refreshMicros_ = 16'667;
-  bool whole_ = true;  // a new window is drawn whole
-  std::uint64_t shownGeneration_ = 0;
   std::optional<std::int64_t> lastShown_;  // the first frame is due at once
 };
 
