@@ -1,10 +1,16 @@
-// The page's side of Brindell's web host: the canvas, the keyboard, Web Audio
-// and the layout files and session journals kept in the browser (IndexedDB),
-// for brindell.js.
-'use strict';
+// The page's side of Brindell's web host, for brindell.js: this module makes
+// the Module it runs in, wiring the canvas, the keyboard, Web Audio and the
+// layout files and session journals kept in the browser to the program.
+// What the program owns (file formats, names, request numbers, shortcuts)
+// comes from it, in brindell-facts.js; the rules here are the page's own.
+import { facts } from './brindell-facts.js';
+import { fit as fitCanvas } from './page-canvas.js';
+import { cappedText, fileName, journalName as journalNameAt, treeId, treeRecord } from './page-journal.js';
+import { shortcutOf } from './page-keys.js';
+import { freeName, isLayoutFile, isLayoutName, isListed, layoutFileBytes, layoutPath, typableName } from './page-layouts.js';
+import { Store, layoutChannel } from './page-store.js';
 
-var Module = (() => {
-  const LAYOUTS = '/layouts';
+window.Module = (() => {
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const terminal = document.getElementById('terminal');
@@ -55,23 +61,7 @@ var Module = (() => {
     }, PASSING_MS);
   }
 
-  // The canvas: the largest 4:3 box that fits, in whole pixels of the
-  // screen and on whole pixels of it, so that the picture the program
-  // scales sharply is shown as it is, never resampled.
-  function fit() {
-    const box = stage.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    const pixels = Math.max(4, Math.floor((Math.min(box.width, (box.height * 4) / 3) * ratio) / 4) * 4);
-    const w = pixels / ratio;
-    const h = (pixels * 3) / 4 / ratio;
-    const on = (start, room, size) => Math.round((start + (room - size) / 2) * ratio) / ratio - start;
-    Object.assign(canvas.style, { width: `${w}px`, height: `${h}px`, left: `${on(box.left, box.width, w)}px`,
-      top: `${on(box.top, box.height, h)}px` });
-    if (canvas.width !== pixels) {
-      canvas.width = pixels;
-      canvas.height = (pixels * 3) / 4;
-    }
-  }
+  const fit = () => fitCanvas(stage, canvas);
   const refit = () => { fit(); wakeUp(); };
   window.addEventListener('resize', refit);
   if (typeof ResizeObserver === 'function') new ResizeObserver(refit).observe(stage);
@@ -98,32 +88,15 @@ var Module = (() => {
     // on-screen key with the focus is pressed by Enter or Space as a button.
     if (event.key === 'Tab') return;
     if (target !== canvas && target !== document.body && (event.key === 'Enter' || event.key === ' ')) return;
-    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (on a Mac Cmd+Z and
-    // Cmd+Shift+Z); the program never sees them.
-    const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
-    const command = event.ctrlKey !== event.metaKey && (event.ctrlKey || noNumLock);
-    if (command && !event.altKey && (letter === 'z' || letter === 'y')) {
+    // The host's shortcuts, as in the window (Ctrl+Z undoes, Ctrl+Y and
+    // Ctrl+Shift+Z redo, on a Mac with Cmd too); the program never sees them.
+    const shortcut = shortcutOf(event, noNumLock);
+    if (shortcut) {
       event.preventDefault();
-      if (!event.repeat) ask({ kind: letter === 'z' && !event.shiftKey ? UNDO : REDO });
+      if (!event.repeat) shortcuts[shortcut]();
       return;
     }
     if (event.code === 'F11') return;
-    if (event.altKey && !event.ctrlKey && !event.metaKey && event.key === 'Enter') {
-      event.preventDefault();
-      if (!event.repeat) toggleFullscreen();
-      return;
-    }
-    // Shift+F12 saves the next ten seconds as a GIF, and Ctrl+F12 the next
-    // thirty as a video, as in the window.
-    if (event.code === 'F12' || event.code === 'PrintScreen') {
-      event.preventDefault();
-      if (!event.repeat) {
-        if (event.ctrlKey && event.code === 'F12') saveVideo();
-        else if (event.shiftKey && event.code === 'F12') saveAnimation();
-        else screenshot();
-      }
-      return;
-    }
     const chars = [...event.key];
     const character = chars.length === 1;
     if (event.metaKey || ((event.ctrlKey || event.altKey) && !(event.ctrlKey && event.altKey && character))) return;
@@ -132,8 +105,16 @@ var Module = (() => {
     take({ code: event.code, key: character ? event.key : '', at: event.timeStamp, repeat: event.repeat,
       shift: event.shiftKey, numLock: noNumLock || event.getModifierState('NumLock') });
   }
-  // The kinds of request, as web.cpp numbers them.
-  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
+  // The kinds of request, as the program numbers them.
+  const { undo: UNDO, redo: REDO, newTree: NEW_TREE, open: OPEN, offered: OFFERED } = facts.requests;
+  const shortcuts = {
+    undo: () => ask({ kind: UNDO }),
+    redo: () => ask({ kind: REDO }),
+    fullscreen: () => toggleFullscreen(),
+    screenshot: () => screenshot(),
+    animation: () => saveAnimation(),
+    video: () => saveVideo(),
+  };
   function ask(request) {
     keys.push(request);
     wakeUp();
@@ -434,103 +415,33 @@ var Module = (() => {
 
   // --- layout files ---------------------------------------------------------
   // Each layout file is one record (name -> bytes) in IndexedDB, written or
-  // deleted on its own when the program changes that file, so two tabs never
-  // write back each other's stale copies. The program works on MEMFS, which
+  // deleted on its own when the program has written that file (it tells the
+  // page: layoutChanged) or the page changed it, so two tabs never write
+  // back each other's stale copies. The program works on MEMFS, which
   // mirrors the store; other tabs hear of each change on a BroadcastChannel
   // and read the store again whenever the page comes back into view.
-  const DB_NAME = 'brindell';
-  const STORE = 'layouts';
-  const JOURNALS = 'journals';
-  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('brindell-layouts') : null;
+  const channel = layoutChannel(window.BroadcastChannel);
   let database = null;
   let queue = Promise.resolve();  // this tab's record writes, in order
   const pending = new Set();      // names whose record this tab has yet to write
-  let mirroring = false;          // changes made here to follow the store are not saved back
 
-  const request = (r) => new Promise((done, fail) => { r.onsuccess = () => done(r.result); r.onerror = () => fail(r.error); });
-  function openStore() {
-    const open = indexedDB.open(DB_NAME, 2);
-    open.onupgradeneeded = () => {
-      for (const name of [STORE, JOURNALS]) if (!open.result.objectStoreNames.contains(name)) open.result.createObjectStore(name);
-    };
-    // A tab of an older page holding the store open keeps this one waiting.
-    open.onblocked = () => say('Waiting for Brindell\'s other tabs: close them to go on.');
-    return request(open).then((db) => {
-      db.onversionchange = () => db.close();
-      return db;
-    });
-  }
-  function transaction(mode, work, storeName = STORE) {
-    return new Promise((done, fail) => {
-      const t = database.transaction(storeName, mode);
-      const result = work(t.objectStore(storeName));
-      t.oncomplete = () => done(result);
-      t.onerror = t.onabort = () => fail(t.error);
-    });
-  }
-  async function allRecords() {
-    const records = new Map();
-    await transaction('readonly', (store) => {
-      store.openCursor().onsuccess = (event) => {
-        const cursor = event.target.result;
-        if (!cursor) return;
-        records.set(String(cursor.key), new Uint8Array(cursor.value));
-        cursor.continue();
-      };
-    });
-    return records;
-  }
-
-  // Layouts kept by earlier versions of the page, in emscripten's IDBFS
-  // database: copied in once, never over a record of the same name.
-  async function moveOldLayouts() {
-    if (localStorage.getItem('brindell-layouts-moved') || !indexedDB.databases) return;
-    if (!(await indexedDB.databases()).some((d) => d.name === LAYOUTS)) return;
-    const old = await request(indexedDB.open(LAYOUTS));
-    const found = new Map();
-    if (old.objectStoreNames.contains('FILE_DATA')) {
-      await new Promise((done, fail) => {
-        const t = old.transaction('FILE_DATA', 'readonly');
-        t.objectStore('FILE_DATA').openCursor().onsuccess = (event) => {
-          const cursor = event.target.result;
-          if (!cursor) return;
-          const key = String(cursor.key);
-          const { mode, contents } = cursor.value || {};
-          if (inLayouts(key) && isLayoutName(nameIn(key)) && contents && FS.isFile(mode)) found.set(nameIn(key), new Uint8Array(contents));
-          cursor.continue();
-        };
-        t.oncomplete = done;
-        t.onerror = () => fail(t.error);
-      });
-    }
-    old.close();
-    const have = await allRecords();
-    await transaction('readwrite', (store) => { for (const [name, bytes] of found) if (!have.has(name)) store.put(bytes, name); });
-    localStorage.setItem('brindell-layouts-moved', '1');
-  }
-
-  const isLayoutName = (name) => /^[^./][^/]*$/.test(name);
-  const inLayouts = (path) => typeof path === 'string' && path.startsWith(`${LAYOUTS}/`);
-  const nameIn = (path) => path.slice(LAYOUTS.length + 1);
   function fileBytes(name) {
     try {
-      const path = `${LAYOUTS}/${name}`;
+      const path = layoutPath(name);
       return FS.isFile(FS.stat(path).mode) ? FS.readFile(path) : null;
     } catch (e) {
       return null;
     }
   }
   const same = (a, b) => a && b && a.length === b.length && a.every((v, i) => v === b[i]);
+  // The folder made to follow the store (what it writes is not saved back).
   function mirror(name, bytes) {
-    mirroring = true;
     try {
-      const path = `${LAYOUTS}/${name}`;
+      const path = layoutPath(name);
       if (bytes) { if (!same(fileBytes(name), bytes)) FS.writeFile(path, bytes); }
       else if (fileBytes(name)) FS.unlink(path);
     } catch (e) {
       /* the program holds it; the next reading of the store tries again */
-    } finally {
-      mirroring = false;
     }
   }
 
@@ -542,7 +453,7 @@ var Module = (() => {
       pending.delete(name);
       const bytes = fileBytes(name);
       try {
-        await transaction('readwrite', (store) => (bytes ? store.put(bytes, name) : store.delete(name)));
+        await database.putLayout(name, bytes);
         channel?.postMessage({ name, bytes });
       } catch (e) {
         say('Could not keep the layout files in this browser.');
@@ -558,7 +469,7 @@ var Module = (() => {
   // The whole store again, for changes a message did not bring.
   async function readStore() {
     if (!database) return;
-    const records = await allRecords();
+    const records = await database.layouts();
     for (const [name, bytes] of records) if (!pending.has(name)) mirror(name, bytes);
     for (const name of layoutNames()) if (!records.has(name) && !pending.has(name)) mirror(name, null);
     listLayouts();
@@ -569,7 +480,7 @@ var Module = (() => {
 
   function layoutNames() {
     try {
-      return FS.readdir(LAYOUTS).filter((n) => /\.tre$/i.test(n) && isLayoutName(n) && fileBytes(n)).sort();
+      return FS.readdir(facts.layoutsFolder).filter((n) => isListed(n) && fileBytes(n)).sort();
     } catch (e) {
       return [];
     }
@@ -585,40 +496,32 @@ var Module = (() => {
   document.getElementById('download').addEventListener('click', () => {
     const name = picker.value;
     if (!name) return;
-    offer(new Blob([FS.readFile(`${LAYOUTS}/${name}`)], { type: 'application/octet-stream' }), name);
+    offer(new Blob([FS.readFile(layoutPath(name))], { type: 'application/octet-stream' }), name);
     canvas.focus();
   });
 
-  // A layout file by its header: the marker 0xFD, two address words, the
-  // length 518; 525 bytes in all.
-  const LAYOUT_BYTES = 525;
-  const isLayoutFile = (b) => b.length === LAYOUT_BYTES && b[0] === 0xfd && b[5] === 0x06 && b[6] === 0x02;
-  // A name the save prompt could have made: upper case, letters, digits and
-  // dots only, never a leading dot, ending in .TRE.
-  function typableName(fileName) {
-    let name = fileName.toUpperCase().replace(/[^A-Z0-9.]/g, '').replace(/^\.+/, '');
-    if (!name.endsWith('.TRE')) name += '.TRE';
-    return name === '.TRE' ? 'LAYOUT.TRE' : name;
-  }
+  // A layout file from the disk, stored under a name the load prompt can type.
   const taken = (name) => layoutNames().some((n) => n.toUpperCase() === name);
-  function freeName(name) {
-    const stem = name.slice(0, -4);
-    for (let n = 2; ; ++n) if (!taken(`${stem}${n}.TRE`)) return `${stem}${n}.TRE`;
-  }
   document.getElementById('open').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     canvas.focus();
     if (!file) return;
-    const bytes = file.size === LAYOUT_BYTES ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array();
+    const bytes = file.size === layoutFileBytes ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array();
     if (!isLayoutFile(bytes)) { say(`${file.name} is not a layout file: nothing was stored.`); return; }
     await readStore().catch(() => {});
     let name = typableName(file.name);
-    if (taken(name) && !window.confirm(`A layout called ${name} is already stored. Replace it?`)) name = freeName(name);
-    for (const old of layoutNames()) if (old.toUpperCase() === name && old !== name) FS.unlink(`${LAYOUTS}/${old}`);
-    FS.writeFile(`${LAYOUTS}/${name}`, bytes);
+    if (taken(name) && !window.confirm(`A layout called ${name} is already stored. Replace it?`)) name = freeName(name, taken);
+    for (const old of layoutNames()) {
+      if (old.toUpperCase() === name && old !== name) {
+        FS.unlink(layoutPath(old));
+        storeOne(old);
+      }
+    }
+    FS.writeFile(layoutPath(name), bytes);
+    storeOne(name);
     listLayouts();
-    say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -4)} to load it.`);
+    say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -facts.layoutSuffix.length)} to load it.`);
   });
 
   // --- session journals: your trees -----------------------------------------
@@ -643,12 +546,7 @@ var Module = (() => {
   let sharedUrl = false;   // ?tree= is in the address until it is taken
   let offered = [];  // what the program may go on from as it starts
   let lastOffer = null;  // the last of them the program took
-  const stamp = (ms) => {
-    const d = new Date(ms);
-    const two = (n) => String(n).padStart(2, '0');
-    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
-  };
-  const journalName = () => `brindell-${stamp(journal.started)}.journal`;
+  const journalName = () => journalNameAt(journal.started);
   const when = (ms) => new Date(ms).toLocaleString();
   const tabTree = () => { try { return sessionStorage.getItem(TAB_TREE); } catch (e) { return null; } };
   const setTabTree = (id) => { try { sessionStorage.setItem(TAB_TREE, id); } catch (e) { /* this visit only */ } };
@@ -681,9 +579,8 @@ var Module = (() => {
     journalSaving = true;
     queue = queue.then(async () => {
       journalSaving = false;
-      const { id, started, worked, text, picture } = journal;
       try {
-        await transaction('readwrite', (store) => store.put({ started, worked, text, picture }, id), JOURNALS);
+        await database.putTree(journal.id, treeRecord(journal));
       } catch (e) {
         say('Could not keep this tree in this browser.');
       }
@@ -704,40 +601,7 @@ var Module = (() => {
     }, PICTURE_DELAY_MS);
   }
   async function allTrees() {
-    if (!database) return [];
-    const trees = [];
-    await transaction('readonly', (store) => {
-      store.openCursor().onsuccess = (event) => {
-        const cursor = event.target.result;
-        if (!cursor) return;
-        const v = cursor.value;
-        if (v && typeof v.text === 'string') trees.push({ id: String(cursor.key), ...v, worked: v.worked || v.started || 0 });
-        cursor.continue();
-      };
-    }, JOURNALS);
-    return trees.sort((a, b) => b.worked - a.worked || (a.id < b.id ? 1 : -1));
-  }
-  // A response's body as text, refused once it runs past `most` bytes (an
-  // endless one included), never held whole beyond that.
-  async function cappedText(response, most) {
-    if (Number(response.headers.get('Content-Length')) > most) throw new Error('it is far too large for a journal');
-    const reader = response.body.getReader();
-    const pieces = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > most) {
-        reader.cancel().catch(() => {});
-        throw new Error('it is far too large for a journal');
-      }
-      pieces.push(value);
-    }
-    const whole = new Uint8Array(size);
-    let at = 0;
-    for (const p of pieces) { whole.set(p, at); at += p.length; }
-    return new TextDecoder().decode(whole);
+    return database ? database.trees() : [];
   }
   // What to go on from, in that order of preference: the tree of
   // ?tree=URL (a tree of this tab's own once taken), then this tab's tree,
@@ -782,7 +646,7 @@ var Module = (() => {
         picture: lastOffer.tree.picture || '' });
     } else if (fresh || !journal.id) {
       journal.started = Date.now();
-      journal.id = `${String(journal.started).padStart(15, '0')}-${Math.random().toString(36).slice(2, 8)}`;
+      journal.id = treeId(journal.started);
       journal.picture = '';
     }
     // Continuing on load is not work on the tree; an undo, an opened or a new tree is.
@@ -866,7 +730,7 @@ var Module = (() => {
       remove.addEventListener('click', async () => {
         if (!window.confirm(`Delete the tree worked on ${when(tree.worked)}? It cannot be brought back.`)) return;
         try {
-          await transaction('readwrite', (store) => store.delete(tree.id), JOURNALS);
+          await database.deleteTree(tree.id);
         } catch (e) {
           say('Could not delete that tree.');
         }
@@ -889,11 +753,18 @@ var Module = (() => {
 
   // The download ends at the moment the session has reached (the program
   // tells it as it goes), so it replays to the screen as it is; that line is
-  // the download's own, or it would count as a step undo could take.
+  // the download's own, or it would count as a step undo could take. The
+  // program writes it.
+  let endLine = 0;  // the program's memory for it
+  function journalEnd(at) {
+    if (!Module._brindell_journal_end) return '';
+    endLine ||= Module._malloc(32);
+    const n = Module._brindell_journal_end(at, endLine, 32);
+    return `${String.fromCharCode(...Module.HEAPU8.subarray(endLine, endLine + n))}\n`;
+  }
   document.getElementById('download-tree').addEventListener('click', () => {
-    const at = shared.moment ? Math.max(0, Math.floor(Module.HEAPF64[shared.moment >> 3])) : 0;
-    const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
-    offer(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }), journalName());
+    const at = shared.moment ? Math.floor(Module.HEAPF64[shared.moment >> 3]) : 0;
+    offer(new Blob([`${journal.text}${journalEnd(at)}`], { type: 'text/plain' }), journalName());
     canvas.focus();
   });
   // The next ten seconds as an animated GIF, made as the program goes on and
@@ -922,7 +793,7 @@ var Module = (() => {
   function saveVideo() {
     if (videoRecorder) pass('Already saving a video.');
     if (videoRecorder || !videoType) return;
-    const name = `brindell-${stamp(Date.now())}.webm`;
+    const name = fileName(Date.now(), '.webm');
     const stream = videoCanvas.captureStream(30);
     // A button pressed lets the sound start, as a key does; it goes on
     // while the video is made, resting or not, so the video's sound runs on.
@@ -1146,6 +1017,9 @@ var Module = (() => {
     },
     endedWith: null,
     listLayouts,
+    // A layout file changed in the folder (the program tells the page of
+    // each it writes): the store's record of it made to match.
+    layoutChanged: storeOne,
   };
 
   return {
@@ -1153,13 +1027,13 @@ var Module = (() => {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     preRun: [() => {
-      FS.mkdir('/data');
-      FS.mkdir(LAYOUTS);
+      FS.mkdir(facts.dataFolder);
+      FS.mkdir(facts.layoutsFolder);
       addRunDependency('layouts');
-      openStore()
-        .then(async (db) => {
-          database = db;
-          await moveOldLayouts().catch(() => {});
+      Store.open(indexedDB, () => say('Waiting for Brindell\'s other tabs: close them to go on.'))
+        .then(async (store) => {
+          database = store;
+          await store.moveOldLayouts(localStorage, (mode) => FS.isFile(mode)).catch(() => {});
           await readStore();
         })
         .catch(() => say('This browser keeps no files: layouts and trees last until the page is closed.'))
@@ -1168,28 +1042,9 @@ var Module = (() => {
       addRunDependency('data');
       fetch('BRINDELL.DAT')
         .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.statusText))))
-        .then((bytes) => FS.writeFile('/data/BRINDELL.DAT', new Uint8Array(bytes)))
+        .then((bytes) => FS.writeFile(`${facts.dataFolder}/BRINDELL.DAT`, new Uint8Array(bytes)))
         .catch(() => {})  // the program itself reports a missing data file
         .finally(() => removeRunDependency('data'));
-      // Every change to the folder ends in one of these calls: a file written
-      // and closed, renamed, or removed. What a file was only read through is
-      // left alone, so a stale copy is never written back.
-      const O_ACCMODE = 3;
-      const changed = (path) => { if (!mirroring && inLayouts(path)) storeOne(nameIn(path)); };
-      const close = FS.close;
-      FS.close = (stream) => {
-        const result = close.call(FS, stream);
-        if (stream && (stream.flags & O_ACCMODE) !== 0) changed(stream.path);
-        return result;
-      };
-      for (const name of ['rename', 'unlink']) {
-        const call = FS[name];
-        FS[name] = (...args) => {
-          const result = call.apply(FS, args);
-          args.forEach(changed);
-          return result;
-        };
-      }
     }],
   };
 })();
