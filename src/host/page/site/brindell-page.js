@@ -8,6 +8,7 @@ import { fit as fitCanvas } from './page-canvas.js';
 import { cappedText, fileName, journalName as journalNameAt, treeId, treeRecord } from './page-journal.js';
 import { shortcutOf } from './page-keys.js';
 import { freeName, isLayoutFile, isLayoutName, isListed, layoutFileBytes, layoutPath, typableName } from './page-layouts.js';
+import { Sound } from './page-sound.js';
 import { Store, layoutChannel } from './page-store.js';
 
 window.Module = (() => {
@@ -136,72 +137,8 @@ window.Module = (() => {
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // --- the sound ------------------------------------------------------------
-  // The program makes the samples (the notes are a replay's own samples) and
-  // sends them to the device, an AudioWorklet playing them on the browser's
-  // audio thread (brindell-audio.js); the page's own thread only passes them
-  // on. The context outlives the program's restarts (an undo, another tree),
-  // so the sound the browser let start goes on.
-  let audio = null;
-  let speaker = null;       // the worklet's node, once its module is loaded
-  let speakerLoading = null;
-  let audioEpoch = 0;       // counted up as the program's sound stops: older reports are stale
-  let audioAllowed = false;  // a key or a tap has asked for it (or the browser never held it back)
-  // Where the program reads what the device has played: played, and the
-  // moment (the page's clock) when that was so; whether it plays (0 not
-  // let start, so nothing is sent; 1 it holds what is sent; 2 it plays);
-  // and when the program is next to send more. See web_start_audio.
-  let audioReport = 0;
-  // Suspended while the program has nothing to sound, so the page has no
-  // audio work to wake for.
-  let audioResting = false;
-  let videoSound = null;  // the device's sound for a video being saved
-  function audioContext() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!audio && Context && typeof AudioWorkletNode === 'function') {
-      try {
-        // 20 ms buffers rather than the browser's 10: half the wakes of its
-        // audio threads, for a key's click 10 ms later. The program's
-        // samples are made at 48 kHz, as a replay writes them; the browser
-        // converts them if its device runs at another rate.
-        audio = new Context({ latencyHint: 0.02, sampleRate: 48000 });
-      } catch (e) {
-        return null;
-      }
-      audio.addEventListener('statechange', tellAudioState);
-      tellAudioState();
-      speakerLoading = audio.audioWorklet.addModule('brindell-audio.js').then(() => {
-        speaker = new AudioWorkletNode(audio, 'brindell-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
-        speaker.port.onmessage = fromSpeaker;
-        speaker.connect(audio.destination);
-        if (recordingSound) speaker.port.postMessage({ record: true });
-        tellAudioState();
-      }).catch(() => { /* no sound: the music goes on by the clock, unheard */ });
-    }
-    return audio;
-  }
-  const audioWord = (i) => (audioReport >> 3) + i;
-  function tellAudioState() {
-    // A browser that does not hold sound back runs the context from the start.
-    if (audio.state === 'running') audioAllowed = true;
-    if (!audioReport) return;
-    Module.HEAPF64[audioWord(2)] = !speaker || !audioAllowed ? 0 : audio.state === 'running' ? 2 : 1;
-  }
-  function fromSpeaker({ data }) {
-    if (data.recorded) {
-      recordedSound?.(data.recorded);
-      recordedSound = null;
-      return;
-    }
-    if (data.epoch !== audioEpoch || !audioReport) return;
-    Module.HEAPF64[audioWord(0)] = data.played;
-    Module.HEAPF64[audioWord(1)] = performance.now() - (audio.currentTime - data.frame / audio.sampleRate) * 1000;
-    // A device that plays calls for the program when it is due to send
-    // more, as a window's device does: in a tab out of sight, the page's
-    // timers come seldom.
-    if (wake && performance.now() >= Module.HEAPF64[audioWord(3)]) wake();
-  }
-  let recordingSound = false;
-  let recordedSound = null;
+  const sound = new Sound({ heap: () => ({ f64: Module.HEAPF64, f32: Module.HEAPF32 }), wake: () => wake });
+  const startSound = () => sound.start();
 
   // What the status line said of the sound to come, until the first key.
   let soundHint = null;
@@ -213,19 +150,6 @@ window.Module = (() => {
     for (const said of [soundHint, sessionNote]) if (said !== null && status.textContent === said) say('');
     soundHint = sessionNote = null;
     startSound();
-  }
-  // Inside the key's or the tap's own handler, which is what lets a browser
-  // start the sound: the first one starts the context whatever the program
-  // is doing, and it rests again if the program has nothing to sound.
-  function startSound() {
-    if (!audioContext() || audio.state === 'running') return;
-    if (!audioAllowed) {
-      audioAllowed = true;
-      tellAudioState();
-      audio.resume().then(() => { if (audioResting && !videoSound) audio.suspend(); }).catch(() => {});
-    } else if (!audioResting || videoSound) {
-      audio.resume().catch(() => {});
-    }
   }
 
   // --- the on-screen keys ----------------------------------------------------
@@ -798,12 +722,8 @@ window.Module = (() => {
     // A button pressed lets the sound start, as a key does; it goes on
     // while the video is made, resting or not, so the video's sound runs on.
     startSound();
-    if (speaker) {
-      videoSound = audio.createMediaStreamDestination();
-      speaker.connect(videoSound);
-      stream.addTrack(videoSound.stream.getAudioTracks()[0]);
-      audio.resume().catch(() => {});
-    }
+    const track = sound.videoTrack();
+    if (track) stream.addTrack(track);
     const parts = [];
     const recorder = new MediaRecorder(stream, { mimeType: videoType });
     videoRecorder = recorder;
@@ -816,11 +736,7 @@ window.Module = (() => {
       clearInterval(still);
       stream.getTracks().forEach((t) => t.stop());
       setVideo(false);
-      if (videoSound) {
-        speaker.disconnect(videoSound);
-        videoSound = null;
-        if (audioResting && audioAllowed) audio.suspend().catch(() => {});
-      }
+      sound.videoDone();
       videoRecorder = null;
       if (lasting === 'Saving video…') say(before);
       if (!parts.length) {
@@ -967,45 +883,15 @@ window.Module = (() => {
       console.error(text);
       say(text);
     },
-    // The device the program sends its samples to; report is where it
-    // reads what the device has played (four doubles, see audioReport).
-    startAudio(report) {
-      if (!audioContext()) return 0;
-      audioReport = report;
-      Module.HEAPF64.fill(0, audioWord(0), audioWord(4));
-      tellAudioState();
-      return audio.sampleRate;
-    },
-    // n samples at ptr, sent only to a device let start (see audioReport).
-    sendAudio(ptr, n) {
-      if (!speaker) return;
-      const samples = Module.HEAPF32.slice(ptr >> 2, (ptr >> 2) + n);
-      speaker.port.postMessage({ samples }, [samples.buffer]);
-    },
-    restAudio(rest) {
-      audioResting = rest;
-      if (!audio || !audioAllowed) return;
-      if (!rest) startSound();
-      else if (!videoSound) audio.suspend().catch(() => {});
-    },
-    stopAudio() {
-      audioEpoch += 1;
-      speaker?.port.postMessage({ clear: true, epoch: audioEpoch });
-      audioReport = 0;
-    },
+    // The device the program sends its samples to (page-sound.js).
+    startAudio: (report) => sound.startAudio(report),
+    sendAudio: (ptr, n) => sound.sendAudio(ptr, n),
+    restAudio: (rest) => sound.restAudio(rest),
+    stopAudio: () => sound.stopAudio(),
     // For a test: what the device plays from now on, every sample of it
     // (its silences too), until takeSound.
-    recordSound() {
-      recordingSound = true;
-      speaker?.port.postMessage({ record: true });
-    },
-    async takeSound() {
-      await speakerLoading;
-      return new Promise((done) => {
-        recordedSound = done;
-        speaker.port.postMessage({ take: true });
-      });
-    },
+    recordSound: () => sound.record(),
+    takeSound: () => sound.take(),
     // The tree is kept as it was before the program's end: a reload, or
     // Continue this tree, goes on from there.
     ended(code) {
