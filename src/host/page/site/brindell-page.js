@@ -40,8 +40,9 @@ window.Module = (() => {
     if (wake) wake();
   };
   const touch = matchMedia('(pointer: coarse)').matches;
-  // A Mac's keypad always types digits: it has no NUM LOCK to be off.
-  const noNumLock = /^(Mac|iP)/.test(navigator.platform || '');
+  // A Mac: Cmd stands for Ctrl, and the keypad always types digits (there
+  // is no NUM LOCK to be off).
+  const mac = /^(Mac|iP)/.test(navigator.platform || '');
 
   // The status line says what lasts (the last note) unless a passing note,
   // such as where a screenshot went, is up for a few seconds.
@@ -92,7 +93,7 @@ window.Module = (() => {
     if (target !== canvas && target !== document.body && (event.key === 'Enter' || event.key === ' ')) return;
     // The host's shortcuts, as in the window (Ctrl+Z undoes, Ctrl+Y and
     // Ctrl+Shift+Z redo, on a Mac with Cmd too); the program never sees them.
-    const shortcut = shortcutOf(event, noNumLock);
+    const shortcut = shortcutOf(event, mac);
     if (shortcut) {
       event.preventDefault();
       if (!event.repeat) shortcuts[shortcut]();
@@ -105,7 +106,7 @@ window.Module = (() => {
     event.preventDefault();
     heard();
     take({ code: event.code, key: character ? event.key : '', at: event.timeStamp, repeat: event.repeat,
-      shift: event.shiftKey, numLock: noNumLock || event.getModifierState('NumLock') });
+      shift: event.shiftKey, numLock: mac || event.getModifierState('NumLock') });
   }
   // The kinds of request, as the program numbers them.
   const { undo: UNDO, redo: REDO, newTree: NEW_TREE, open: OPEN, offered: OFFERED } = facts.requests;
