@@ -1,7 +1,7 @@
 // Brindell in a web page. The page puts the data file in /data and the
-// browser's stored layout files in /layouts before this runs, and keeps each
-// layout file the program writes. Each tree is
-// kept as a journal, line by line, in the page's storage; the page offers
+// browser's stored layout files in /layouts before this runs, and stores
+// each layout file the program writes. Each tree is kept as a journal,
+// line by line, in the page's storage; the page offers
 // the newest (or one named by ?tree=URL) to go on from, and undo, redo, a
 // new tree or a journal opened from the disk start the program again from
 // another journal, replayed in a moment.
