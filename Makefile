@@ -85,7 +85,7 @@ fuzz: deps
 # in $(WEB_BUILD)/cmake). The font and the data file come from the
 # native build; emscripten is installed only for these targets.
 web: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target image_bank brindell-replay
+	@cmake --build $(BUILD) -j $(JOBS) --target image_bank brindell-replay page_facts_js
 	@GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib scripts/install-deps web
 	@NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DBRINDELL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBRINDELL_SITE_DIR=$(abspath $(WEB_SITE)) \
@@ -95,14 +95,16 @@ web: configure
 serve-web: web
 	node tools/web/serve.mjs --port $(WEB_PORT) $(WEB_SITE)
 
-# The pages in headless Chromium, against the native replay tool; the whole
+# The page's script modules under node (unit/), then the pages in headless
+# Chromium, against the native replay tool; the whole
 # run is cut off after WEB_TEST_SECONDS, each test (and each file, which node
 # counts as a test too) after four minutes.
 WEB_TEST_SECONDS ?= 600
 test-web: web
 	@GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib scripts/install-deps web-test
 	cd tests/web && BRINDELL_SITE=$(abspath $(WEB_SITE)) BRINDELL_NATIVE=$(CURDIR)/$(BUILD) \
-	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 serve.test.mjs web.test.mjs trees.test.mjs reach.test.mjs sound.test.mjs
+	  timeout --kill-after=10 $(WEB_TEST_SECONDS) node --test --test-timeout=240000 unit/*.test.mjs serve.test.mjs web.test.mjs \
+	    trees.test.mjs reach.test.mjs sound.test.mjs
 
 # Brindell for 64-bit Windows, cross-built with Debian's mingw-w64:
 # brindell.exe and brindell-replay.exe (static, importing only system DLLs),

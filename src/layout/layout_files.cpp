@@ -16,7 +16,6 @@ namespace brindell {
 
 namespace {
 
-constexpr std::size_t kLayoutBytes = kTreeRows * 2;
 // The dialog blanks the right area, and the left panel widened to meet it.
 constexpr Rect kDialogAreas[] = {
     region::kRightArea, {region::kLeftPanel.x1, region::kLeftPanel.y1, region::kRightArea.x1, region::kLeftPanel.y2}};
@@ -60,7 +59,7 @@ void saveLayout(Program& p) {
   std::string name = upperCase(m.lineInput("Enter tree layout filename: "));
   // A rejected name and a failed write get the same message.
   const bool ok = checkLayoutName(name) && attempt(p, [&] {
-                    if (!name.ends_with(".TRE")) name += ".TRE";
+                    if (!name.ends_with(kLayoutSuffix)) name += kLayoutSuffix;
                     return m.bsave(name, p.state.TreeLayout, 0, kLayoutBytes);
                   });
   report(p, ok, "< Successful >", "< Unable to create file >");

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "machine/event.h"
+#include "machine/file_listener.h"
 #include "machine/host.h"
 #include "machine/inputs.h"
 #include "machine/screen.h"
@@ -72,6 +73,8 @@ class Machine final : public KeySink {
   // Where what enters the machine from outside is recorded, or replayed
   // from (null: nowhere). From the moment the clock starts.
   void setInputs(Inputs* inputs) { inputs_ = inputs; }
+  // Told of each file the program writes (null: no one).
+  void setFileListener(FileListener* listener) { fileListener_ = listener; }
 
   // Display.
   void screenGraphics();
@@ -201,6 +204,7 @@ class Machine final : public KeySink {
 
   Host& host_;
   Inputs* inputs_ = nullptr;
+  FileListener* fileListener_ = nullptr;
   Screen screen_;
   Display display_ = Display::Terminal;
   std::function<void(int)> errorHandler_;

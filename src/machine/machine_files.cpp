@@ -1,5 +1,4 @@
-// Memory-image files: a 7-byte header (marker, segment and offset words,
-// payload length) and the payload, little-endian words.
+// Memory-image files (machine/memory_image.h).
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,6 +10,7 @@
 
 #include "machine/keys.h"
 #include "machine/machine.h"
+#include "machine/memory_image.h"
 #include "system/os.h"
 #include "system/output_file.h"
 
@@ -19,9 +19,6 @@ namespace brindell {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kHeaderBytes = 7;
-constexpr unsigned char kMarker = 0xFD;
 
 bool sameName(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -101,9 +98,9 @@ bool Machine::bload(std::string_view name, std::span<std::int16_t> dest, std::si
     // Only a regular file: a FIFO or a device would block or never end.
     const os::Descriptor in(os::openRegularFile(file));
     if (in.get() < 0) return failed(err::kFileNotFound);
-    std::array<unsigned char, kHeaderBytes> header{};
-    if (os::readFully(in.get(), header.data(), header.size()) < kHeaderBytes) return failed(err::kShortFile);
-    const std::size_t length = header[5] | (static_cast<std::size_t>(header[6]) << 8);
+    std::array<unsigned char, kImageHeaderBytes> header{};
+    if (os::readFully(in.get(), header.data(), header.size()) < kImageHeaderBytes) return failed(err::kShortFile);
+    const std::size_t length = header[kImageLengthAt] | (static_cast<std::size_t>(header[kImageLengthAt + 1]) << 8);
     // Never write past the array.
     const std::size_t room = (dest.size() - start) * 2;
     if (length > room && overlong == Overlong::Refuse) return failed(err::kShortFile);
@@ -132,8 +129,8 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
   boundary();
   if (!plainName(name)) return fail(err::kBadFileName);
   if (start > src.size() || bytes > (src.size() - start) * 2 || bytes > 0xffff) return fail(err::kIllegalCall);
-  std::vector<unsigned char> data{
-      kMarker, 0, 0, 0, 0, static_cast<unsigned char>(bytes & 0xff), static_cast<unsigned char>(bytes >> 8)};
+  const auto header = imageHeader(bytes);
+  std::vector<unsigned char> data(header.begin(), header.end());
   for (std::size_t k = 0; k < bytes; ++k) {
     const auto word = static_cast<std::uint16_t>(src[start + k / 2]);
     data.push_back(static_cast<unsigned char>((k % 2) ? word >> 8 : word & 0xff));
@@ -150,6 +147,8 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
     if (!out.open(file, OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) || !out.commit()) {
       const bool full = os::diskFull(out.error());
       error = out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess;
+    } else if (fileListener_) {
+      fileListener_->written(file);
     }
     return FileResult{FileResult::Op::Save, error, {}, {}, {}, 0};
   });

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kSuffix = ".journal";
-
 // The journals in a folder, the tree worked on last at the end.
 std::vector<KeptJournal> journalsIn(const fs::path& folder) {
   std::vector<KeptJournal> found;
@@ -26,7 +24,7 @@ std::vector<KeptJournal> journalsIn(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = os::text(entry.path().filename());
     std::error_code kind;
-    if (!name.starts_with("brindell-") || !name.ends_with(kSuffix) || !entry.is_regular_file(kind)) continue;
+    if (!name.starts_with("brindell-") || !name.ends_with(kJournalSuffix) || !entry.is_regular_file(kind)) continue;
     const auto written = os::writtenAt(entry.path());
     const auto worked = fs::last_write_time(entry.path(), kind);
     found.push_back({entry.path(), kind ? fs::file_time_type::min() : worked,
@@ -262,12 +260,12 @@ bool FolderJournal::create() {
   os::keepPersonal(folder_);
   const std::tm local = os::localTime(std::time(nullptr));
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "brindell-%Y%m%d-%H%M%S", &local);
+  std::strftime(stamp, sizeof stamp, kJournalStamp, &local);
   // Made exclusively, so that two windows started in one second each get
   // a journal of their own.
   for (int n = 1; n < 100; ++n) {
     const fs::path path =
-        folder_ / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + std::string(kSuffix));
+        folder_ / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + std::string(kJournalSuffix));
     int error = 0;
     const int fd = os::createNew(path, true, error);
     if (fd < 0) {

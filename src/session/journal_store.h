@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,11 @@ class JournalStore {
   // A failure to keep the journal, said once; none while all is well.
   virtual std::optional<std::string> takeFault() = 0;
 };
+
+// A journal is named by the local time its tree began (strftime's codes),
+// with -2, -3, ... when that name is taken, and this suffix.
+inline constexpr char kJournalStamp[] = "brindell-%Y%m%d-%H%M%S";
+inline constexpr std::string_view kJournalSuffix = ".journal";
 
 // The folder journals go to (ProgramFolder::Journals): $XDG_STATE_HOME/brindell,
 // else ~/.local/state/brindell, or %LOCALAPPDATA%\Brindell on Windows; empty

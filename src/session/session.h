@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/file_listener.h"
 #include "machine/host.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
@@ -64,6 +65,8 @@ struct SessionSetup {
   std::function<std::optional<Journal>(std::string& note)> otherwise = {};
   // The program's files stay within `folder` (the page keeps no other).
   bool confined = false;
+  // Told of each file the program writes (the page copies its layout files).
+  FileListener* files = nullptr;
 };
 
 // Runs the program until it ends; its exit status.

@@ -70,6 +70,42 @@ TEST_F(MemoryImage, SaveThenLoadRoundTripsWithTheHeader) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The listener (the page, which keeps its layout files) hears of each file
+// a save put in place, and of no save that failed, no load, and nothing a
+// replay answers from its journal.
+TEST_F(MemoryImage, TheListenerHearsOfEachFileSavedAndOfNothingElse) {
+  struct Heard final : FileListener {
+    explicit Heard(fs::path in) : dir(std::move(in)) {}
+    void written(const fs::path& file) override {
+      EXPECT_TRUE(fs::equivalent(file.parent_path(), dir)) << file;
+      files.push_back(file.filename().string());
+    }
+    fs::path dir;
+    std::vector<std::string> files;
+  } heard(dir);
+  machine->setFileListener(&heard);
+  write("OAK.TRE", {0xFD, 0, 0, 0, 0, 2, 0, 1, 0});
+  fs::create_directory(dir / "ELM.TRE");
+  std::array<std::int16_t, 2> words = {1, 2};
+  EXPECT_TRUE(machine->bsave("FIR.TRE", words, 0, 4));
+  EXPECT_TRUE(machine->bsave("oak.tre", words, 0, 4));  // the file there, in its own case
+  EXPECT_FALSE(machine->bsave("ELM.TRE", words, 0, 4));
+  EXPECT_FALSE(machine->bsave(".FIR.TRE", words, 0, 4));
+  EXPECT_TRUE(machine->bload("FIR.TRE", words, 0));
+  EXPECT_EQ(heard.files, (std::vector<std::string>{"FIR.TRE", "OAK.TRE"}));
+
+  struct Replay final : Inputs {
+    void key(std::int64_t, std::string_view) override {}
+    void file(std::int64_t, const FileResult&) override {}
+    std::optional<FileResult> recorded(FileResult::Op op) override { return FileResult{op, 0, {}, {}, {}, 0}; }
+  } replay;
+  machine->setInputs(&replay);
+  machine->screenGraphics();  // the clock starts, and the journal answers from now on
+  EXPECT_TRUE(machine->bsave("PINE.TRE", words, 0, 4));
+  EXPECT_FALSE(fs::exists(dir / "PINE.TRE"));
+  EXPECT_EQ(heard.files.size(), 2u);
+}
+
 TEST_F(MemoryImage, FailedLoadsReportTheirNumberAndWriteNothingPastTheArray) {
   struct Case {
     const char* what;

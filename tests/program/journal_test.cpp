@@ -73,6 +73,7 @@ struct Session {
     lastAsk = std::max(lastAsk, at);
   }
   int status = 0;
+  FileListener* files = nullptr;  // told of the files the program writes
 
   explicit Session(std::string_view name = "session") : dir(freshFolder(name)) {
     fs::copy_file(kDataFile, dir / "BRINDELL.DAT");
@@ -91,7 +92,9 @@ struct Session {
   // The window closes a second after the last key or request.
   void run(Journal from = freshJournal(12 * 3600.0), bool newTree = true) {
     ClosingHost closing(live, std::max(live.lastKeyTime(), lastAsk) + 1'000'000);
-    status = runSession(closing, front, store, {dir, theProgram(), std::move(from), newTree, {}});
+    SessionSetup setup{dir, theProgram(), std::move(from), newTree, {}};
+    setup.files = files;
+    status = runSession(closing, front, store, std::move(setup));
     screen = closing.last;
   }
   bool noteSays(std::string_view text) const {
@@ -145,6 +148,30 @@ TEST(Journal, ASessionReplaysToItsPictureAfterItsLayoutFileHasGone) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.screen, s.screen);
   EXPECT_FALSE(fs::exists(s.dir / "FIR.TRE")) << "a replay never writes to the disk";
+}
+
+// The page keeps each layout file the program saves: it hears of the save
+// as it is made, and not again when an undo replays the session past it
+// (the replay answers from the journal and never writes).
+TEST(Journal, TheFilesListenerHearsOfASaveOnceThoughUndoReplaysIt) {
+  struct Heard final : FileListener {
+    std::vector<fs::path> files;
+    void written(const fs::path& file) override { files.push_back(file); }
+  } heard;
+  Session s;
+  s.files = &heard;
+  // S opens the save dialog, S saves as PINE, X goes back; then a stroke,
+  // undone, and done again.
+  s.keys("sspine\rx");
+  s.keys("2222", 1'500'000);
+  s.ask(s.last() + 500'000, SessionRequest::Kind::Undo);
+  s.ask(s.last() + 1'000'000, SessionRequest::Kind::Redo);
+  s.run();
+  EXPECT_TRUE(s.noteSays("Undone: a stroke of the outline"));
+  EXPECT_TRUE(s.noteSays("Redone"));
+  ASSERT_EQ(heard.files.size(), 1u);
+  EXPECT_EQ(heard.files[0].filename(), "PINE.TRE");
+  EXPECT_TRUE(fs::equivalent(heard.files[0], s.dir / "PINE.TRE"));
 }
 
 // Random sessions, as a person might type: bursts, stalls, held keys,

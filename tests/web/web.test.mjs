@@ -135,10 +135,12 @@ test('two tabs each keep what they save, and each lists the other\'s', async () 
   const b = await openPage(context);
   await started(a.page);
   await started(b.page);
-  // Written as the program writes: opened, written, closed, renamed into place.
+  // Written as the program writes: into a scratch file renamed into place,
+  // and then the page told, as the program's writer tells it.
   const save = (page, name, row) => page.evaluate(([n, bytes]) => {
     FS.writeFile(`/layouts/.${n}.saving`, Uint8Array.from(bytes));
     FS.rename(`/layouts/.${n}.saving`, `/layouts/${n}`);
+    Module.page.layoutChanged(n);
   }, [name, [...layoutBytes(row)]]);
   await save(a.page, 'FIR.TRE', 10);
   await b.page.waitForFunction(() => [...document.querySelectorAll('#layouts option')].some((o) => o.value === 'FIR.TRE'),
@@ -146,7 +148,10 @@ test('two tabs each keep what they save, and each lists the other\'s', async () 
   await save(b.page, 'PINE.TRE', 20);
   await a.page.waitForFunction(() => [...document.querySelectorAll('#layouts option')].some((o) => o.value === 'PINE.TRE'),
     null, { timeout: 10_000 });
-  await a.page.evaluate(() => FS.unlink('/layouts/PINE.TRE'));
+  await a.page.evaluate(() => {
+    FS.unlink('/layouts/PINE.TRE');
+    Module.page.layoutChanged('PINE.TRE');
+  });
   await b.page.waitForFunction(() => ![...document.querySelectorAll('#layouts option')].some((o) => o.value === 'PINE.TRE'),
     null, { timeout: 10_000 });
   await save(b.page, 'OAK.TRE', 30);

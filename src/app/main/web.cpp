@@ -1,6 +1,7 @@
 // Brindell in a web page. The page puts the data file in /data and the
-// browser's stored layout files in /layouts before this runs. Each tree is
-// kept as a journal, line by line, in the page's storage; the page offers
+// browser's stored layout files in /layouts before this runs, and stores
+// each layout file the program writes. Each tree is kept as a journal,
+// line by line, in the page's storage; the page offers
 // the newest (or one named by ?tree=URL) to go on from, and undo, redo, a
 // new tree or a journal opened from the disk start the program again from
 // another journal, replayed in a moment.
@@ -8,7 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +20,11 @@
 #include <vector>
 
 #include "app/brindell.h"
+#include "host/page/page_facts.h"
 #include "host/page/web_host.h"
+#include "machine/file_listener.h"
 #include "machine/program_end.h"
+#include "session/journal.h"
 #include "session/journal_store.h"
 #include "session/session.h"
 
@@ -46,17 +53,28 @@ EM_JS(void, web_journal_line, (const char* text, int size), {
   Module.page.journalLine(UTF8ToString(text, size));
 });
 EM_JS(void, web_ended, (int status), { Module.page.ended(status); });
+// A layout file the program has written, for the page to keep.
+EM_JS(void, web_layout_written, (const char* name), { Module.page.layoutChanged(UTF8ToString(name)); });
 // clang-format on
+
+// The last line of a journal the page downloads: the moment `at` the
+// session has reached, so that it replays to the screen as it is. The
+// page's downloads have always given the moment's microseconds, none too.
+extern "C" EMSCRIPTEN_KEEPALIVE int brindell_journal_end(double at, char* out, int size) {
+  const auto micros = static_cast<std::int64_t>(std::max(0.0, at));
+  std::string line = brindell::atLine(micros);
+  if (micros % 1000 == 0) line += ".000";
+  if (size <= 0 || line.size() >= static_cast<std::size_t>(size)) return 0;
+  std::memcpy(out, line.c_str(), line.size() + 1);
+  return static_cast<int>(line.size());
+}
 
 namespace {
 
 using namespace brindell;
 
-// The kinds of the page's requests, as brindell-page.js numbers them.
-enum Kind { kUndo = 1, kRedo = 2, kNewTree = 3, kOpen = 4, kOffered = 5 };
-
 struct Request {
-  int kind;
+  PageRequest kind;
   std::string name, text, why;
 };
 
@@ -66,7 +84,7 @@ std::optional<Request> nextRequest() {
   char* why = nullptr;
   const int kind = web_next_request(&name, &text, &why);
   if (kind == 0) return std::nullopt;
-  Request r{kind, name ? name : "", text ? text : "", why ? why : ""};
+  Request r{static_cast<PageRequest>(kind), name ? name : "", text ? text : "", why ? why : ""};
   std::free(name);
   std::free(text);
   std::free(why);
@@ -88,7 +106,7 @@ std::string sentence(std::string text) {
 // in `said`; nullopt for a new tree.
 std::optional<Journal> nextOffered(std::string& said) {
   while (auto offer = nextRequest()) {
-    if (offer->kind != kOffered) continue;
+    if (offer->kind != PageRequest::Offered) continue;
     std::string why = offer->why;
     std::optional<Journal> journal;
     if (why.empty()) journal = journalToContinue(offer->text, why);
@@ -110,11 +128,11 @@ class PageFront final : public SessionFront {
     if (!host_.news()) return std::nullopt;
     while (auto r = nextRequest()) {
       switch (r->kind) {
-        case kUndo: return SessionRequest{SessionRequest::Kind::Undo, {}, {}};
-        case kRedo: return SessionRequest{SessionRequest::Kind::Redo, {}, {}};
-        case kNewTree: return SessionRequest{SessionRequest::Kind::NewTree, {}, {}};
-        case kOpen: return SessionRequest{SessionRequest::Kind::Open, r->name, r->text};
-        default: break;
+        case PageRequest::Undo: return SessionRequest{SessionRequest::Kind::Undo, {}, {}};
+        case PageRequest::Redo: return SessionRequest{SessionRequest::Kind::Redo, {}, {}};
+        case PageRequest::NewTree: return SessionRequest{SessionRequest::Kind::NewTree, {}, {}};
+        case PageRequest::Open: return SessionRequest{SessionRequest::Kind::Open, r->name, r->text};
+        case PageRequest::Offered: break;
       }
     }
     return std::nullopt;
@@ -144,14 +162,25 @@ class PageFront final : public SessionFront {
   std::int64_t lastDone_ = 0;
 };
 
+// The layout files the program writes go to the page's storage too.
+class PageLayouts final : public FileListener {
+ public:
+  void written(const std::filesystem::path& file) override {
+    if (file.parent_path() == std::filesystem::path(kPageLayoutsFolder)) web_layout_written(file.filename().c_str());
+  }
+};
+
 }  // namespace
 
 int main() {
   int status = 0;
   try {
     WebHost host;
-    SessionSetup setup{
-        "/layouts", [](Machine& m) { return brindellMain(m, "/data"); }, freshJournal(host.startTimeOfDay()), true, {}};
+    SessionSetup setup{std::filesystem::path(kPageLayoutsFolder),
+                       [](Machine& m) { return brindellMain(m, std::filesystem::path(kPageDataFolder)); },
+                       freshJournal(host.startTimeOfDay()),
+                       true,
+                       {}};
     std::string said;
     if (auto journal = nextOffered(said)) {
       setup.journal = std::move(*journal);
@@ -159,6 +188,8 @@ int main() {
     }
     setup.note = said;
     setup.confined = true;  // the layouts folder is the one the page keeps
+    PageLayouts layouts;
+    setup.files = &layouts;
     // A shared tree that does not replay here gives way to the person's own.
     setup.otherwise = [](std::string& note) {
       std::string more;

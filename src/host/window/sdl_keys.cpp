@@ -1,6 +1,7 @@
 #include "host/window/sdl_keys.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace brindell {
@@ -63,21 +64,28 @@ bool numLockOn(Uint16 modifiers) {
   return numLock != shift;
 }
 
-std::optional<Shortcut> hostShortcut(const SDL_Keysym& key) {
-  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-  if (enter && (key.mod & KMOD_ALT)) return Shortcut::Fullscreen;
-  // The program reads no Ctrl keys, so these are the host's: undo and redo.
-  if (key.mod & KMOD_CTRL) {
-    if (key.sym == SDLK_z) return (key.mod & KMOD_SHIFT) ? Shortcut::Redo : Shortcut::Undo;
-    if (key.sym == SDLK_y) return Shortcut::Redo;
+namespace {
+
+// The key by the name the shortcut table knows it by: the keys that are
+// where they are by their scan code, the letters by what they type.
+std::string_view shortcutKeyName(const SDL_Keysym& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return "Enter";
+    case SDL_SCANCODE_F12: return "F12";
+    case SDL_SCANCODE_PRINTSCREEN: return "PrintScreen";
+    default: break;
   }
-  // Desktops often keep PrintScreen for their own tool; F12 is the
-  // program's other screenshot key, one it never reads; with Shift it saves
-  // the next seconds as an animation, with Ctrl as a video with sound.
-  if (key.scancode == SDL_SCANCODE_F12 && (key.mod & KMOD_CTRL)) return Shortcut::Video;
-  if (key.scancode == SDL_SCANCODE_F12 && (key.mod & KMOD_SHIFT)) return Shortcut::Animation;
-  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12) return Shortcut::Screenshot;
-  return std::nullopt;
+  if (key.sym == SDLK_z) return "z";
+  if (key.sym == SDLK_y) return "y";
+  return "";
+}
+
+}  // namespace
+
+std::optional<Shortcut> hostShortcut(const SDL_Keysym& key) {
+  return shortcutFor(shortcutKeyName(key), (key.mod & KMOD_CTRL) != 0, (key.mod & KMOD_SHIFT) != 0,
+                     (key.mod & KMOD_ALT) != 0);
 }
 
 }  // namespace brindell

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "host/live/shortcuts.h"
 #include "machine/keys.h"
 
 namespace brindell {
@@ -14,8 +15,7 @@ std::optional<NamedKey> namedKey(SDL_Scancode code);
 // NUM LOCK as the PC saw it: Shift turns the keypad's meaning round.
 bool numLockOn(Uint16 modifiers);
 
-// The host's own keys, which never reach the program.
-enum class Shortcut { Fullscreen, Screenshot, Animation, Video, Undo, Redo };
+// The host's own keys, which never reach the program (host/live/shortcuts.h).
 std::optional<Shortcut> hostShortcut(const SDL_Keysym& key);
 
 }  // namespace brindell

@@ -1,10 +1,18 @@
-// The page's side of Brindell's web host: the canvas, the keyboard, Web Audio
-// and the layout files and session journals kept in the browser (IndexedDB),
-// for brindell.js.
-'use strict';
+// The page's side of Brindell's web host, for brindell.js: this module makes
+// the Module it runs in, wiring the canvas, the keyboard, Web Audio and the
+// layout files and session journals kept in the browser to the program.
+// What the program owns (file formats, names, request numbers, shortcuts)
+// comes from it, in brindell-facts.js; the rules here are the page's own.
+import { facts } from './brindell-facts.js';
+import { fit as fitCanvas } from './page-canvas.js';
+import { cappedText, fileName, journalName as journalNameAt, treeId, treeRecord } from './page-journal.js';
+import { shortcutOf } from './page-keys.js';
+import { freeName, isLayoutFile, isLayoutName, isListed, layoutFileBytes, layoutPath, typableName } from './page-layouts.js';
+import { onScreenKeys } from './page-screen-keys.js';
+import { Sound } from './page-sound.js';
+import { Store, layoutChannel } from './page-store.js';
 
-var Module = (() => {
-  const LAYOUTS = '/layouts';
+window.Module = (() => {
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const terminal = document.getElementById('terminal');
@@ -32,8 +40,9 @@ var Module = (() => {
     if (wake) wake();
   };
   const touch = matchMedia('(pointer: coarse)').matches;
-  // A Mac's keypad always types digits: it has no NUM LOCK to be off.
-  const noNumLock = /^(Mac|iP)/.test(navigator.platform || '');
+  // A Mac: Cmd stands for Ctrl, and the keypad always types digits (there
+  // is no NUM LOCK to be off).
+  const mac = /^(Mac|iP)/.test(navigator.platform || '');
 
   // The status line says what lasts (the last note) unless a passing note,
   // such as where a screenshot went, is up for a few seconds.
@@ -55,23 +64,7 @@ var Module = (() => {
     }, PASSING_MS);
   }
 
-  // The canvas: the largest 4:3 box that fits, in whole pixels of the
-  // screen and on whole pixels of it, so that the picture the program
-  // scales sharply is shown as it is, never resampled.
-  function fit() {
-    const box = stage.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    const pixels = Math.max(4, Math.floor((Math.min(box.width, (box.height * 4) / 3) * ratio) / 4) * 4);
-    const w = pixels / ratio;
-    const h = (pixels * 3) / 4 / ratio;
-    const on = (start, room, size) => Math.round((start + (room - size) / 2) * ratio) / ratio - start;
-    Object.assign(canvas.style, { width: `${w}px`, height: `${h}px`, left: `${on(box.left, box.width, w)}px`,
-      top: `${on(box.top, box.height, h)}px` });
-    if (canvas.width !== pixels) {
-      canvas.width = pixels;
-      canvas.height = (pixels * 3) / 4;
-    }
-  }
+  const fit = () => fitCanvas(stage, canvas);
   const refit = () => { fit(); wakeUp(); };
   window.addEventListener('resize', refit);
   if (typeof ResizeObserver === 'function') new ResizeObserver(refit).observe(stage);
@@ -98,42 +91,33 @@ var Module = (() => {
     // on-screen key with the focus is pressed by Enter or Space as a button.
     if (event.key === 'Tab') return;
     if (target !== canvas && target !== document.body && (event.key === 'Enter' || event.key === ' ')) return;
-    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (on a Mac Cmd+Z and
-    // Cmd+Shift+Z); the program never sees them.
-    const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
-    const command = event.ctrlKey !== event.metaKey && (event.ctrlKey || noNumLock);
-    if (command && !event.altKey && (letter === 'z' || letter === 'y')) {
+    // The host's shortcuts, as in the window (Ctrl+Z undoes, Ctrl+Y and
+    // Ctrl+Shift+Z redo, on a Mac with Cmd too); the program never sees them.
+    const shortcut = shortcutOf(event, mac);
+    if (shortcut) {
       event.preventDefault();
-      if (!event.repeat) ask({ kind: letter === 'z' && !event.shiftKey ? UNDO : REDO });
+      if (!event.repeat) shortcuts[shortcut]();
       return;
     }
     if (event.code === 'F11') return;
-    if (event.altKey && !event.ctrlKey && !event.metaKey && event.key === 'Enter') {
-      event.preventDefault();
-      if (!event.repeat) toggleFullscreen();
-      return;
-    }
-    // Shift+F12 saves the next ten seconds as a GIF, and Ctrl+F12 the next
-    // thirty as a video, as in the window.
-    if (event.code === 'F12' || event.code === 'PrintScreen') {
-      event.preventDefault();
-      if (!event.repeat) {
-        if (event.ctrlKey && event.code === 'F12') saveVideo();
-        else if (event.shiftKey && event.code === 'F12') saveAnimation();
-        else screenshot();
-      }
-      return;
-    }
     const chars = [...event.key];
     const character = chars.length === 1;
     if (event.metaKey || ((event.ctrlKey || event.altKey) && !(event.ctrlKey && event.altKey && character))) return;
     event.preventDefault();
     heard();
     take({ code: event.code, key: character ? event.key : '', at: event.timeStamp, repeat: event.repeat,
-      shift: event.shiftKey, numLock: noNumLock || event.getModifierState('NumLock') });
+      shift: event.shiftKey, numLock: mac || event.getModifierState('NumLock') });
   }
-  // The kinds of request, as web.cpp numbers them.
-  const UNDO = 1, REDO = 2, NEW_TREE = 3, OPEN = 4, OFFERED = 5;
+  // The kinds of request, as the program numbers them.
+  const { undo: UNDO, redo: REDO, newTree: NEW_TREE, open: OPEN, offered: OFFERED } = facts.requests;
+  const shortcuts = {
+    undo: () => ask({ kind: UNDO }),
+    redo: () => ask({ kind: REDO }),
+    fullscreen: () => toggleFullscreen(),
+    screenshot: () => screenshot(),
+    animation: () => saveAnimation(),
+    video: () => saveVideo(),
+  };
   function ask(request) {
     keys.push(request);
     wakeUp();
@@ -155,72 +139,8 @@ var Module = (() => {
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // --- the sound ------------------------------------------------------------
-  // The program makes the samples (the notes are a replay's own samples) and
-  // sends them to the device, an AudioWorklet playing them on the browser's
-  // audio thread (brindell-audio.js); the page's own thread only passes them
-  // on. The context outlives the program's restarts (an undo, another tree),
-  // so the sound the browser let start goes on.
-  let audio = null;
-  let speaker = null;       // the worklet's node, once its module is loaded
-  let speakerLoading = null;
-  let audioEpoch = 0;       // counted up as the program's sound stops: older reports are stale
-  let audioAllowed = false;  // a key or a tap has asked for it (or the browser never held it back)
-  // Where the program reads what the device has played: played, and the
-  // moment (the page's clock) when that was so; whether it plays (0 not
-  // let start, so nothing is sent; 1 it holds what is sent; 2 it plays);
-  // and when the program is next to send more. See web_start_audio.
-  let audioReport = 0;
-  // Suspended while the program has nothing to sound, so the page has no
-  // audio work to wake for.
-  let audioResting = false;
-  let videoSound = null;  // the device's sound for a video being saved
-  function audioContext() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!audio && Context && typeof AudioWorkletNode === 'function') {
-      try {
-        // 20 ms buffers rather than the browser's 10: half the wakes of its
-        // audio threads, for a key's click 10 ms later. The program's
-        // samples are made at 48 kHz, as a replay writes them; the browser
-        // converts them if its device runs at another rate.
-        audio = new Context({ latencyHint: 0.02, sampleRate: 48000 });
-      } catch (e) {
-        return null;
-      }
-      audio.addEventListener('statechange', tellAudioState);
-      tellAudioState();
-      speakerLoading = audio.audioWorklet.addModule('brindell-audio.js').then(() => {
-        speaker = new AudioWorkletNode(audio, 'brindell-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
-        speaker.port.onmessage = fromSpeaker;
-        speaker.connect(audio.destination);
-        if (recordingSound) speaker.port.postMessage({ record: true });
-        tellAudioState();
-      }).catch(() => { /* no sound: the music goes on by the clock, unheard */ });
-    }
-    return audio;
-  }
-  const audioWord = (i) => (audioReport >> 3) + i;
-  function tellAudioState() {
-    // A browser that does not hold sound back runs the context from the start.
-    if (audio.state === 'running') audioAllowed = true;
-    if (!audioReport) return;
-    Module.HEAPF64[audioWord(2)] = !speaker || !audioAllowed ? 0 : audio.state === 'running' ? 2 : 1;
-  }
-  function fromSpeaker({ data }) {
-    if (data.recorded) {
-      recordedSound?.(data.recorded);
-      recordedSound = null;
-      return;
-    }
-    if (data.epoch !== audioEpoch || !audioReport) return;
-    Module.HEAPF64[audioWord(0)] = data.played;
-    Module.HEAPF64[audioWord(1)] = performance.now() - (audio.currentTime - data.frame / audio.sampleRate) * 1000;
-    // A device that plays calls for the program when it is due to send
-    // more, as a window's device does: in a tab out of sight, the page's
-    // timers come seldom.
-    if (wake && performance.now() >= Module.HEAPF64[audioWord(3)]) wake();
-  }
-  let recordingSound = false;
-  let recordedSound = null;
+  const sound = new Sound({ heap: () => ({ f64: Module.HEAPF64, f32: Module.HEAPF32 }), wake: () => wake });
+  const startSound = () => sound.start();
 
   // What the status line said of the sound to come, until the first key.
   let soundHint = null;
@@ -233,156 +153,9 @@ var Module = (() => {
     soundHint = sessionNote = null;
     startSound();
   }
-  // Inside the key's or the tap's own handler, which is what lets a browser
-  // start the sound: the first one starts the context whatever the program
-  // is doing, and it rests again if the program has nothing to sound.
-  function startSound() {
-    if (!audioContext() || audio.state === 'running') return;
-    if (!audioAllowed) {
-      audioAllowed = true;
-      tellAudioState();
-      audio.resume().then(() => { if (audioResting && !videoSound) audio.suspend(); }).catch(() => {});
-    } else if (!audioResting || videoSound) {
-      audio.resume().catch(() => {});
-    }
-  }
 
   // --- the on-screen keys ----------------------------------------------------
-  // The keypad as a compass and a board of the letters and digits, with
-  // Enter, Backspace, Esc and F1. The keypad's keys and Backspace repeat
-  // while held, after the pause and at the pace of a keyboard's auto-repeat;
-  // the program takes a repeat only once it has read the key before, as a
-  // window's program does.
-  const HOLD_MS = 500;
-  const REPEAT_MS = 33;
-  const pad = document.getElementById('pad');
-  const board = document.getElementById('board');
-  for (const c of 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789') {
-    const digit = c >= '0' && c <= '9';
-    const b = Object.assign(document.createElement('button'), { type: 'button', textContent: c });
-    Object.assign(b.dataset, { code: digit ? `Digit${c}` : `Key${c}`, key: digit ? c : c.toLowerCase() });
-    board.append(b);
-  }
-  // The menu on the screen as big buttons in the board's place ("F
-  // Finished", "Q Quit"), and the compass only while the stage takes the
-  // keypad: both read off the screen by the program's host, which tells
-  // the page whenever they change while its keys are shown.
-  const choices = document.getElementById('choices');
-  let screenKeysTold = false;
-  function screenKeys(text, keypad) {
-    const buttons = text.split('\n').filter(Boolean).map((line) => {
-      const [key, label] = line.split('\t');
-      const b = Object.assign(document.createElement('button'), { type: 'button', className: 'choice' });
-      b.append(Object.assign(document.createElement('b'), { textContent: key }), ` ${label}`);
-      Object.assign(b.dataset, { code: '', key: key.length === 1 ? key.toLowerCase() : key });
-      return b;
-    });
-    choices.replaceChildren(...buttons);
-    choices.hidden = board.hidden || !buttons.length;
-    document.body.classList.toggle('has-choices', buttons.length > 0);
-    pad.classList.toggle('no-keypad', !keypad);
-  }
-  const held = new Map();  // pointer -> its key's repeat timer
-  function release(event) {
-    const hold = held.get(event.pointerId);
-    if (!hold) return;
-    clearTimeout(hold.timer);
-    hold.button.classList.remove('down');
-    held.delete(event.pointerId);
-  }
-  const sendKey = (button, at, repeat) => take({ code: button.dataset.code, key: button.dataset.key, at, repeat });
-  function onScreenKey(event) {
-    const button = event.target.closest('button[data-code]');
-    if (!button || (event.pointerType === 'mouse' && event.button !== 0)) return;
-    event.preventDefault();
-    heard();
-    release(event);
-    sendKey(button, event.timeStamp, false);
-    button.classList.add('down');
-    // A touch is held by the key it began on until it ends; let go, the
-    // key hears the finger leave it and stops.
-    try { button.releasePointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
-    const hold = { button, timer: null };
-    const again = () => {
-      sendKey(button, performance.now(), true);
-      hold.timer = setTimeout(again, REPEAT_MS);
-    };
-    if (button.hasAttribute('data-hold')) hold.timer = setTimeout(again, HOLD_MS);
-    held.set(event.pointerId, hold);
-  }
-  // The keypad's keys act as the finger comes down, and repeat while held.
-  pad.addEventListener('pointerdown', onScreenKey);
-  for (const name of ['pointerup', 'pointercancel', 'pointerleave', 'pointerout']) pad.addEventListener(name, release);
-  for (const keysBox of [pad, choices, board]) {
-    keysBox.addEventListener('contextmenu', (event) => event.preventDefault());
-    // A key pressed by a finger or the mouse leaves the focus where it was,
-    // so that the keyboard's Enter still goes to the program.
-    keysBox.addEventListener('mousedown', (event) => { if (event.target.closest('button[data-code]')) event.preventDefault(); });
-    // The board's keys act on a click, as a phone's keyboard types a
-    // letter as the finger lifts (and not when it swipes along the row);
-    // the keypad's do too when pressed from the keyboard or by a screen
-    // reader (a click with no pointer before it).
-    keysBox.addEventListener('click', (event) => {
-      const button = event.target.closest('button[data-code]');
-      if (!button || (keysBox === pad && event.detail !== 0)) return;
-      heard();
-      sendKey(button, event.detail === 0 ? performance.now() : event.timeStamp, false);
-    });
-  }
-
-  // Any character the program takes, from the device's own keyboard: what
-  // is typed into this field goes to the program as keys, and the field
-  // stays empty but for a blank that Backspace always has to take.
-  const typing = document.getElementById('typing');
-  const typeButton = document.getElementById('type');
-  const BLANK = ' ';
-  const keepBlank = () => { typing.value = BLANK; typing.setSelectionRange(1, 1); };
-  // The field keeps the focus through a tap on the button (its going
-  // would move the keys under the finger).
-  typeButton.addEventListener('pointerdown', (event) => { if (!typing.hidden) event.preventDefault(); });
-  typeButton.addEventListener('mousedown', (event) => { if (!typing.hidden) event.preventDefault(); });
-  typeButton.addEventListener('click', () => {
-    typing.hidden = false;
-    keepBlank();
-    typing.focus();
-  });
-  typing.addEventListener('beforeinput', (event) => {
-    event.preventDefault();
-    heard();
-    const at = performance.now();
-    if (event.inputType === 'deleteContentBackward') take({ code: 'Backspace', key: 'Backspace', at, repeat: false });
-    else if (event.inputType === 'insertLineBreak') take({ code: 'Enter', key: 'Enter', at, repeat: false });
-    else for (const c of event.data || '') take({ code: '', key: c, at, repeat: false });
-    keepBlank();
-  });
-  typing.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === 'Escape') {
-      event.preventDefault();
-      heard();
-      take({ code: event.key, key: event.key, at: event.timeStamp, repeat: false });
-    }
-  });
-  typing.addEventListener('blur', () => { typing.hidden = true; });
-
-  // Shown by default on a touch screen; the choice is remembered.
-  const keysButton = document.getElementById('keys');
-  function showKeys(on) {
-    document.body.classList.toggle('keys-on', on);
-    pad.hidden = board.hidden = !on;
-    choices.hidden = !on || !choices.childElementCount;
-    screenKeysTold = false;
-    if (!on) typing.hidden = true;
-    keysButton.setAttribute('aria-pressed', String(on));
-    refit();
-  }
-  const stored = (() => { try { return localStorage.getItem('brindell-keys'); } catch (e) { return null; } })();
-  showKeys(stored ? stored === 'on' : touch);
-  keysButton.addEventListener('click', () => {
-    const on = pad.hidden;
-    showKeys(on);
-    try { localStorage.setItem('brindell-keys', on ? 'on' : 'off'); } catch (e) { /* kept for this visit only */ }
-    canvas.focus();
-  });
+  const keysOnScreen = onScreenKeys({ take, heard, refit, canvas, touch });
 
   // --- the page's own tools ------------------------------------------------------
   const fullButton = document.getElementById('fullscreen');
@@ -434,103 +207,33 @@ var Module = (() => {
 
   // --- layout files ---------------------------------------------------------
   // Each layout file is one record (name -> bytes) in IndexedDB, written or
-  // deleted on its own when the program changes that file, so two tabs never
-  // write back each other's stale copies. The program works on MEMFS, which
+  // deleted on its own when the program has written that file (it tells the
+  // page: layoutChanged) or the page changed it, so two tabs never write
+  // back each other's stale copies. The program works on MEMFS, which
   // mirrors the store; other tabs hear of each change on a BroadcastChannel
   // and read the store again whenever the page comes back into view.
-  const DB_NAME = 'brindell';
-  const STORE = 'layouts';
-  const JOURNALS = 'journals';
-  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('brindell-layouts') : null;
+  const channel = layoutChannel(window.BroadcastChannel);
   let database = null;
   let queue = Promise.resolve();  // this tab's record writes, in order
   const pending = new Set();      // names whose record this tab has yet to write
-  let mirroring = false;          // changes made here to follow the store are not saved back
 
-  const request = (r) => new Promise((done, fail) => { r.onsuccess = () => done(r.result); r.onerror = () => fail(r.error); });
-  function openStore() {
-    const open = indexedDB.open(DB_NAME, 2);
-    open.onupgradeneeded = () => {
-      for (const name of [STORE, JOURNALS]) if (!open.result.objectStoreNames.contains(name)) open.result.createObjectStore(name);
-    };
-    // A tab of an older page holding the store open keeps this one waiting.
-    open.onblocked = () => say('Waiting for Brindell\'s other tabs: close them to go on.');
-    return request(open).then((db) => {
-      db.onversionchange = () => db.close();
-      return db;
-    });
-  }
-  function transaction(mode, work, storeName = STORE) {
-    return new Promise((done, fail) => {
-      const t = database.transaction(storeName, mode);
-      const result = work(t.objectStore(storeName));
-      t.oncomplete = () => done(result);
-      t.onerror = t.onabort = () => fail(t.error);
-    });
-  }
-  async function allRecords() {
-    const records = new Map();
-    await transaction('readonly', (store) => {
-      store.openCursor().onsuccess = (event) => {
-        const cursor = event.target.result;
-        if (!cursor) return;
-        records.set(String(cursor.key), new Uint8Array(cursor.value));
-        cursor.continue();
-      };
-    });
-    return records;
-  }
-
-  // Layouts kept by earlier versions of the page, in emscripten's IDBFS
-  // database: copied in once, never over a record of the same name.
-  async function moveOldLayouts() {
-    if (localStorage.getItem('brindell-layouts-moved') || !indexedDB.databases) return;
-    if (!(await indexedDB.databases()).some((d) => d.name === LAYOUTS)) return;
-    const old = await request(indexedDB.open(LAYOUTS));
-    const found = new Map();
-    if (old.objectStoreNames.contains('FILE_DATA')) {
-      await new Promise((done, fail) => {
-        const t = old.transaction('FILE_DATA', 'readonly');
-        t.objectStore('FILE_DATA').openCursor().onsuccess = (event) => {
-          const cursor = event.target.result;
-          if (!cursor) return;
-          const key = String(cursor.key);
-          const { mode, contents } = cursor.value || {};
-          if (inLayouts(key) && isLayoutName(nameIn(key)) && contents && FS.isFile(mode)) found.set(nameIn(key), new Uint8Array(contents));
-          cursor.continue();
-        };
-        t.oncomplete = done;
-        t.onerror = () => fail(t.error);
-      });
-    }
-    old.close();
-    const have = await allRecords();
-    await transaction('readwrite', (store) => { for (const [name, bytes] of found) if (!have.has(name)) store.put(bytes, name); });
-    localStorage.setItem('brindell-layouts-moved', '1');
-  }
-
-  const isLayoutName = (name) => /^[^./][^/]*$/.test(name);
-  const inLayouts = (path) => typeof path === 'string' && path.startsWith(`${LAYOUTS}/`);
-  const nameIn = (path) => path.slice(LAYOUTS.length + 1);
   function fileBytes(name) {
     try {
-      const path = `${LAYOUTS}/${name}`;
+      const path = layoutPath(name);
       return FS.isFile(FS.stat(path).mode) ? FS.readFile(path) : null;
     } catch (e) {
       return null;
     }
   }
   const same = (a, b) => a && b && a.length === b.length && a.every((v, i) => v === b[i]);
+  // The folder made to follow the store (what it writes is not saved back).
   function mirror(name, bytes) {
-    mirroring = true;
     try {
-      const path = `${LAYOUTS}/${name}`;
+      const path = layoutPath(name);
       if (bytes) { if (!same(fileBytes(name), bytes)) FS.writeFile(path, bytes); }
       else if (fileBytes(name)) FS.unlink(path);
     } catch (e) {
       /* the program holds it; the next reading of the store tries again */
-    } finally {
-      mirroring = false;
     }
   }
 
@@ -542,7 +245,7 @@ var Module = (() => {
       pending.delete(name);
       const bytes = fileBytes(name);
       try {
-        await transaction('readwrite', (store) => (bytes ? store.put(bytes, name) : store.delete(name)));
+        await database.putLayout(name, bytes);
         channel?.postMessage({ name, bytes });
       } catch (e) {
         say('Could not keep the layout files in this browser.');
@@ -558,7 +261,7 @@ var Module = (() => {
   // The whole store again, for changes a message did not bring.
   async function readStore() {
     if (!database) return;
-    const records = await allRecords();
+    const records = await database.layouts();
     for (const [name, bytes] of records) if (!pending.has(name)) mirror(name, bytes);
     for (const name of layoutNames()) if (!records.has(name) && !pending.has(name)) mirror(name, null);
     listLayouts();
@@ -569,7 +272,7 @@ var Module = (() => {
 
   function layoutNames() {
     try {
-      return FS.readdir(LAYOUTS).filter((n) => /\.tre$/i.test(n) && isLayoutName(n) && fileBytes(n)).sort();
+      return FS.readdir(facts.layoutsFolder).filter((n) => isListed(n) && fileBytes(n)).sort();
     } catch (e) {
       return [];
     }
@@ -585,40 +288,32 @@ var Module = (() => {
   document.getElementById('download').addEventListener('click', () => {
     const name = picker.value;
     if (!name) return;
-    offer(new Blob([FS.readFile(`${LAYOUTS}/${name}`)], { type: 'application/octet-stream' }), name);
+    offer(new Blob([FS.readFile(layoutPath(name))], { type: 'application/octet-stream' }), name);
     canvas.focus();
   });
 
-  // A layout file by its header: the marker 0xFD, two address words, the
-  // length 518; 525 bytes in all.
-  const LAYOUT_BYTES = 525;
-  const isLayoutFile = (b) => b.length === LAYOUT_BYTES && b[0] === 0xfd && b[5] === 0x06 && b[6] === 0x02;
-  // A name the save prompt could have made: upper case, letters, digits and
-  // dots only, never a leading dot, ending in .TRE.
-  function typableName(fileName) {
-    let name = fileName.toUpperCase().replace(/[^A-Z0-9.]/g, '').replace(/^\.+/, '');
-    if (!name.endsWith('.TRE')) name += '.TRE';
-    return name === '.TRE' ? 'LAYOUT.TRE' : name;
-  }
+  // A layout file from the disk, stored under a name the load prompt can type.
   const taken = (name) => layoutNames().some((n) => n.toUpperCase() === name);
-  function freeName(name) {
-    const stem = name.slice(0, -4);
-    for (let n = 2; ; ++n) if (!taken(`${stem}${n}.TRE`)) return `${stem}${n}.TRE`;
-  }
   document.getElementById('open').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     canvas.focus();
     if (!file) return;
-    const bytes = file.size === LAYOUT_BYTES ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array();
+    const bytes = file.size === layoutFileBytes ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array();
     if (!isLayoutFile(bytes)) { say(`${file.name} is not a layout file: nothing was stored.`); return; }
     await readStore().catch(() => {});
     let name = typableName(file.name);
-    if (taken(name) && !window.confirm(`A layout called ${name} is already stored. Replace it?`)) name = freeName(name);
-    for (const old of layoutNames()) if (old.toUpperCase() === name && old !== name) FS.unlink(`${LAYOUTS}/${old}`);
-    FS.writeFile(`${LAYOUTS}/${name}`, bytes);
+    if (taken(name) && !window.confirm(`A layout called ${name} is already stored. Replace it?`)) name = freeName(name, taken);
+    for (const old of layoutNames()) {
+      if (old.toUpperCase() === name && old !== name) {
+        FS.unlink(layoutPath(old));
+        storeOne(old);
+      }
+    }
+    FS.writeFile(layoutPath(name), bytes);
+    storeOne(name);
     listLayouts();
-    say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -4)} to load it.`);
+    say(`Stored as ${name}: press L in the editor and type ${name.slice(0, -facts.layoutSuffix.length)} to load it.`);
   });
 
   // --- session journals: your trees -----------------------------------------
@@ -643,12 +338,7 @@ var Module = (() => {
   let sharedUrl = false;   // ?tree= is in the address until it is taken
   let offered = [];  // what the program may go on from as it starts
   let lastOffer = null;  // the last of them the program took
-  const stamp = (ms) => {
-    const d = new Date(ms);
-    const two = (n) => String(n).padStart(2, '0');
-    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
-  };
-  const journalName = () => `brindell-${stamp(journal.started)}.journal`;
+  const journalName = () => journalNameAt(journal.started);
   const when = (ms) => new Date(ms).toLocaleString();
   const tabTree = () => { try { return sessionStorage.getItem(TAB_TREE); } catch (e) { return null; } };
   const setTabTree = (id) => { try { sessionStorage.setItem(TAB_TREE, id); } catch (e) { /* this visit only */ } };
@@ -681,9 +371,8 @@ var Module = (() => {
     journalSaving = true;
     queue = queue.then(async () => {
       journalSaving = false;
-      const { id, started, worked, text, picture } = journal;
       try {
-        await transaction('readwrite', (store) => store.put({ started, worked, text, picture }, id), JOURNALS);
+        await database.putTree(journal.id, treeRecord(journal));
       } catch (e) {
         say('Could not keep this tree in this browser.');
       }
@@ -704,40 +393,7 @@ var Module = (() => {
     }, PICTURE_DELAY_MS);
   }
   async function allTrees() {
-    if (!database) return [];
-    const trees = [];
-    await transaction('readonly', (store) => {
-      store.openCursor().onsuccess = (event) => {
-        const cursor = event.target.result;
-        if (!cursor) return;
-        const v = cursor.value;
-        if (v && typeof v.text === 'string') trees.push({ id: String(cursor.key), ...v, worked: v.worked || v.started || 0 });
-        cursor.continue();
-      };
-    }, JOURNALS);
-    return trees.sort((a, b) => b.worked - a.worked || (a.id < b.id ? 1 : -1));
-  }
-  // A response's body as text, refused once it runs past `most` bytes (an
-  // endless one included), never held whole beyond that.
-  async function cappedText(response, most) {
-    if (Number(response.headers.get('Content-Length')) > most) throw new Error('it is far too large for a journal');
-    const reader = response.body.getReader();
-    const pieces = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > most) {
-        reader.cancel().catch(() => {});
-        throw new Error('it is far too large for a journal');
-      }
-      pieces.push(value);
-    }
-    const whole = new Uint8Array(size);
-    let at = 0;
-    for (const p of pieces) { whole.set(p, at); at += p.length; }
-    return new TextDecoder().decode(whole);
+    return database ? database.trees() : [];
   }
   // What to go on from, in that order of preference: the tree of
   // ?tree=URL (a tree of this tab's own once taken), then this tab's tree,
@@ -782,7 +438,7 @@ var Module = (() => {
         picture: lastOffer.tree.picture || '' });
     } else if (fresh || !journal.id) {
       journal.started = Date.now();
-      journal.id = `${String(journal.started).padStart(15, '0')}-${Math.random().toString(36).slice(2, 8)}`;
+      journal.id = treeId(journal.started);
       journal.picture = '';
     }
     // Continuing on load is not work on the tree; an undo, an opened or a new tree is.
@@ -866,7 +522,7 @@ var Module = (() => {
       remove.addEventListener('click', async () => {
         if (!window.confirm(`Delete the tree worked on ${when(tree.worked)}? It cannot be brought back.`)) return;
         try {
-          await transaction('readwrite', (store) => store.delete(tree.id), JOURNALS);
+          await database.deleteTree(tree.id);
         } catch (e) {
           say('Could not delete that tree.');
         }
@@ -889,11 +545,18 @@ var Module = (() => {
 
   // The download ends at the moment the session has reached (the program
   // tells it as it goes), so it replays to the screen as it is; that line is
-  // the download's own, or it would count as a step undo could take.
+  // the download's own, or it would count as a step undo could take. The
+  // program writes it.
+  let endLine = 0;  // the program's memory for it
+  function journalEnd(at) {
+    if (!Module._brindell_journal_end) return '';
+    endLine ||= Module._malloc(32);
+    const n = Module._brindell_journal_end(at, endLine, 32);
+    return `${String.fromCharCode(...Module.HEAPU8.subarray(endLine, endLine + n))}\n`;
+  }
   document.getElementById('download-tree').addEventListener('click', () => {
-    const at = shared.moment ? Math.max(0, Math.floor(Module.HEAPF64[shared.moment >> 3])) : 0;
-    const last = `at ${Math.floor(at / 1000)}.${String(at % 1000).padStart(3, '0')}`;
-    offer(new Blob([`${journal.text}${last}\n`], { type: 'text/plain' }), journalName());
+    const at = shared.moment ? Math.floor(Module.HEAPF64[shared.moment >> 3]) : 0;
+    offer(new Blob([`${journal.text}${journalEnd(at)}`], { type: 'text/plain' }), journalName());
     canvas.focus();
   });
   // The next ten seconds as an animated GIF, made as the program goes on and
@@ -922,17 +585,13 @@ var Module = (() => {
   function saveVideo() {
     if (videoRecorder) pass('Already saving a video.');
     if (videoRecorder || !videoType) return;
-    const name = `brindell-${stamp(Date.now())}.webm`;
+    const name = fileName(Date.now(), '.webm');
     const stream = videoCanvas.captureStream(30);
     // A button pressed lets the sound start, as a key does; it goes on
     // while the video is made, resting or not, so the video's sound runs on.
     startSound();
-    if (speaker) {
-      videoSound = audio.createMediaStreamDestination();
-      speaker.connect(videoSound);
-      stream.addTrack(videoSound.stream.getAudioTracks()[0]);
-      audio.resume().catch(() => {});
-    }
+    const track = sound.videoTrack();
+    if (track) stream.addTrack(track);
     const parts = [];
     const recorder = new MediaRecorder(stream, { mimeType: videoType });
     videoRecorder = recorder;
@@ -945,11 +604,7 @@ var Module = (() => {
       clearInterval(still);
       stream.getTracks().forEach((t) => t.stop());
       setVideo(false);
-      if (videoSound) {
-        speaker.disconnect(videoSound);
-        videoSound = null;
-        if (audioResting && audioAllowed) audio.suspend().catch(() => {});
-      }
+      sound.videoDone();
       videoRecorder = null;
       if (lasting === 'Saving video…') say(before);
       if (!parts.length) {
@@ -995,13 +650,8 @@ var Module = (() => {
       saveJournal();
     },
     journal: () => journal.text,
-    wantsScreenKeys() {
-      if (board.hidden) return 0;
-      const told = screenKeysTold;
-      screenKeysTold = true;
-      return told ? 1 : 2;
-    },
-    screenKeys,
+    wantsScreenKeys: () => keysOnScreen.wanted(),
+    screenKeys: (text, keypad) => keysOnScreen.show(text, keypad),
     // Rectangles of the video's w x h picture: x, y, width, height each.
     videoRects(rgba, w, h, rects) {
       const picture = new ImageData(rgba, w, h);
@@ -1096,45 +746,15 @@ var Module = (() => {
       console.error(text);
       say(text);
     },
-    // The device the program sends its samples to; report is where it
-    // reads what the device has played (four doubles, see audioReport).
-    startAudio(report) {
-      if (!audioContext()) return 0;
-      audioReport = report;
-      Module.HEAPF64.fill(0, audioWord(0), audioWord(4));
-      tellAudioState();
-      return audio.sampleRate;
-    },
-    // n samples at ptr, sent only to a device let start (see audioReport).
-    sendAudio(ptr, n) {
-      if (!speaker) return;
-      const samples = Module.HEAPF32.slice(ptr >> 2, (ptr >> 2) + n);
-      speaker.port.postMessage({ samples }, [samples.buffer]);
-    },
-    restAudio(rest) {
-      audioResting = rest;
-      if (!audio || !audioAllowed) return;
-      if (!rest) startSound();
-      else if (!videoSound) audio.suspend().catch(() => {});
-    },
-    stopAudio() {
-      audioEpoch += 1;
-      speaker?.port.postMessage({ clear: true, epoch: audioEpoch });
-      audioReport = 0;
-    },
+    // The device the program sends its samples to (page-sound.js).
+    startAudio: (report) => sound.startAudio(report),
+    sendAudio: (ptr, n) => sound.sendAudio(ptr, n),
+    restAudio: (rest) => sound.restAudio(rest),
+    stopAudio: () => sound.stopAudio(),
     // For a test: what the device plays from now on, every sample of it
     // (its silences too), until takeSound.
-    recordSound() {
-      recordingSound = true;
-      speaker?.port.postMessage({ record: true });
-    },
-    async takeSound() {
-      await speakerLoading;
-      return new Promise((done) => {
-        recordedSound = done;
-        speaker.port.postMessage({ take: true });
-      });
-    },
+    recordSound: () => sound.record(),
+    takeSound: () => sound.take(),
     // The tree is kept as it was before the program's end: a reload, or
     // Continue this tree, goes on from there.
     ended(code) {
@@ -1146,6 +766,9 @@ var Module = (() => {
     },
     endedWith: null,
     listLayouts,
+    // A layout file changed in the folder (the program tells the page of
+    // each it writes): the store's record of it made to match.
+    layoutChanged: storeOne,
   };
 
   return {
@@ -1153,13 +776,13 @@ var Module = (() => {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     preRun: [() => {
-      FS.mkdir('/data');
-      FS.mkdir(LAYOUTS);
+      FS.mkdir(facts.dataFolder);
+      FS.mkdir(facts.layoutsFolder);
       addRunDependency('layouts');
-      openStore()
-        .then(async (db) => {
-          database = db;
-          await moveOldLayouts().catch(() => {});
+      Store.open(indexedDB, () => say('Waiting for Brindell\'s other tabs: close them to go on.'))
+        .then(async (store) => {
+          database = store;
+          await store.moveOldLayouts(localStorage, (mode) => FS.isFile(mode)).catch(() => {});
           await readStore();
         })
         .catch(() => say('This browser keeps no files: layouts and trees last until the page is closed.'))
@@ -1168,28 +791,9 @@ var Module = (() => {
       addRunDependency('data');
       fetch('BRINDELL.DAT')
         .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.statusText))))
-        .then((bytes) => FS.writeFile('/data/BRINDELL.DAT', new Uint8Array(bytes)))
+        .then((bytes) => FS.writeFile(`${facts.dataFolder}/BRINDELL.DAT`, new Uint8Array(bytes)))
         .catch(() => {})  // the program itself reports a missing data file
         .finally(() => removeRunDependency('data'));
-      // Every change to the folder ends in one of these calls: a file written
-      // and closed, renamed, or removed. What a file was only read through is
-      // left alone, so a stale copy is never written back.
-      const O_ACCMODE = 3;
-      const changed = (path) => { if (!mirroring && inLayouts(path)) storeOne(nameIn(path)); };
-      const close = FS.close;
-      FS.close = (stream) => {
-        const result = close.call(FS, stream);
-        if (stream && (stream.flags & O_ACCMODE) !== 0) changed(stream.path);
-        return result;
-      };
-      for (const name of ['rename', 'unlink']) {
-        const call = FS[name];
-        FS[name] = (...args) => {
-          const result = call.apply(FS, args);
-          args.forEach(changed);
-          return result;
-        };
-      }
     }],
   };
 })();
