@@ -71,9 +71,9 @@ class ScreenWatch final : public HostRelay {
  public:
   ScreenWatch(Host& inner, const ReplayOptions& options) : HostRelay(inner), options_(options) {}
   void from(std::int64_t t) { from_ = t; }
-  void pollInput(std::int64_t t, KeySink& keys) override {
-    at_ = t;  // the machine's moment, for the screen it shows next
-    HostRelay::pollInput(t, keys);
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    at_ = meeting.at;  // the machine's moment, for the screen it shows next
+    HostRelay::pollInput(meeting, keys);
   }
   void present(const Screen& screen) override {
     HostRelay::present(screen);
@@ -159,19 +159,19 @@ int replay(const ReplayOptions& options, std::ostream& out, std::ostream& errors
   });
   const bool listening = options.wav || options.recorder;
   Host& heard = listening ? static_cast<Host&>(record) : host;
-  TraceWriter trace(heard);
+  TraceWriter trace;
   if (options.trace && !trace.open(*options.trace)) {
     errors << "brindell-replay: cannot write " << options.trace->string() << ": " << trace.reason() << "\n";
     return 1;
   }
-  Host& traced = options.trace ? static_cast<Host&>(trace) : heard;
-  ScreenWatch watch(traced, options);
-  Host& watched = options.watch || options.recorder ? static_cast<Host&>(watch) : traced;
+  ScreenWatch watch(heard, options);
+  Host& watched = options.watch || options.recorder ? static_cast<Host&>(watch) : heard;
   JournalReader events(options.script);
   JournalPlayer player(
       watched, JournalPlayer::Mode::Seen, [&events](ScriptEvent& e) { return events.next(e); }, startTimeOfDay);
   Machine machine(journal ? static_cast<Host&>(player) : watched, options.dir);
   if (options.freeBytes) machine.pinFreeSpace(*options.freeBytes);
+  if (options.trace) machine.listen(trace);
   if (journal) {
     machine.setInputs(&player);
     // A journal's shots are the window's screenshots: at its size, and only

@@ -30,9 +30,9 @@ class SoundRecord final : public HostRelay {
   void stopAudio() override { pull_ = nullptr; }
   // The machine meets its host at each of its batches: the samples up to
   // that moment are taken first, as a device would have played them.
-  void pollInput(std::int64_t t, KeySink& keys) override {
-    renderUntil(t);
-    HostRelay::pollInput(t, keys);
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    renderUntil(meeting.at);
+    HostRelay::pollInput(meeting, keys);
   }
   void renderUntil(std::int64_t micros);
   // The run ends: a note still sounding fades out as a note's end does.
