@@ -8,6 +8,9 @@ namespace brindell {
 class HostRelay : public Host {
  public:
   explicit HostRelay(Host& inner) : inner_(inner) {}
+  // A relay is never copied: a relay of a relay is made on it as a Host.
+  HostRelay(const HostRelay&) = delete;
+  HostRelay& operator=(const HostRelay&) = delete;
 
   std::int64_t now() override { return inner_.now(); }
   void waitUntil(std::int64_t t) override { inner_.waitUntil(t); }

@@ -22,12 +22,17 @@ class SoundRecord final : public HostRelay {
 
   using HostRelay::HostRelay;
 
+  // With no sink the machine's sound goes to the host beneath.
   void onSamples(Sink sink) { sink_ = std::move(sink); }
   bool startAudio(AudioPull& pull) override {
+    if (!sink_) return HostRelay::startAudio(pull);
     pull_ = &pull;
     return true;
   }
-  void stopAudio() override { pull_ = nullptr; }
+  void stopAudio() override {
+    if (!sink_) HostRelay::stopAudio();
+    pull_ = nullptr;
+  }
   // The machine meets its host at each of its batches: the samples up to
   // that moment are taken first, as a device would have played them.
   void pollInput(const Meeting& meeting, KeySink& keys) override {
