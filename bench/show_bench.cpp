@@ -44,6 +44,7 @@ class Watch final : public HostRelay {
   }
 
   void pollInput(const Meeting& meeting, KeySink& keys) override {
+    const std::int64_t t = meeting.at;
     HostRelay::pollInput(meeting, keys);
     if (!state_ || done_) return;
     const std::int64_t real = sdl_.now();
