@@ -264,7 +264,7 @@ std::optional<Sinks> openSinks(const ReplayOptions& options, const Script& scrip
 class SinkHost final : public HostRelay {
  public:
   SinkHost(SoundRecord& record, Sinks& sinks) : HostRelay(static_cast<Host&>(record)), record_(record), sinks_(sinks) {
-    if (std::ranges::any_of(sinks_, &ReplaySink::takesSamples))
+    if (std::any_of(sinks_.begin(), sinks_.end(), [](const auto& sink) { return sink->takesSamples(); }))
       record_.onSamples([this](std::span<const std::int16_t> s) {
         for (const auto& sink : sinks_) sink->samples(s);
       });
