@@ -440,7 +440,26 @@ TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
     EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write /dev/full\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
   }
+  {
+    // Every output that fails at the end is said, in the order they are made.
+    ReplayRun run;
+    run.options.trace = "/dev/full";
+    run.options.shot = "/dev/full";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(),
+              "brindell-replay: cannot write /dev/full\n"
+              "brindell-replay: cannot write /dev/full: No space left on device\n");
+  }
 #endif
+  {
+    // Of outputs that cannot be opened, the first is said and the run does not start.
+    ReplayRun run;
+    run.options.trace = run.dir / "no" / "trace.txt";
+    run.options.wav = run.dir / "no" / "sound.wav";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(),
+              "brindell-replay: cannot write " + run.options.wav->string() + ": No such file or directory\n");
+  }
   {
     ReplayRun run;
     run.options.trace = run.dir / "no" / "trace.txt";
