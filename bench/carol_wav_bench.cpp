@@ -38,8 +38,8 @@ class QuitAfter final : public HostRelay {
     return rate != 0;
   }
   int rate = 0;
-  void pollInput(std::int64_t t, KeySink& keys) override {
-    HostRelay::pollInput(t, keys);
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    HostRelay::pollInput(meeting, keys);
     if (state_ && !pressed_ && state_->tuneIndex >= segments_) {
       pressed_ = true;
       keys.keyPressed("q");

@@ -43,10 +43,11 @@ class Frames : public HostRelay {
  public:
   Frames(Host& inner, std::int64_t micros) : HostRelay(inner), micros_(micros) {}
   void showStarts(std::int64_t at) { from = at + kWarmUpMicros; }
-  void pollInput(std::int64_t t, KeySink& keys) override {
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    const std::int64_t t = meeting.at;
     at_ = t;  // the moment of the screen shown next
     if (t > from + micros_ + 1'000'000) throw RunStopped{};
-    HostRelay::pollInput(t, keys);
+    HostRelay::pollInput(meeting, keys);
   }
 
   std::int64_t from = std::numeric_limits<std::int64_t>::max() / 2;

@@ -43,8 +43,9 @@ class Watch final : public HostRelay {
     armedAt_ = sdl_.now();
   }
 
-  void pollInput(std::int64_t t, KeySink& keys) override {
-    HostRelay::pollInput(t, keys);
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    const std::int64_t t = meeting.at;
+    HostRelay::pollInput(meeting, keys);
     if (!state_ || done_) return;
     const std::int64_t real = sdl_.now();
     if (!started_ && real >= armedAt_ + kWarmUpMicros) {

@@ -37,9 +37,9 @@ class UntilFirstStage final : public HostRelay {
  public:
   using HostRelay::HostRelay;
   void watch(const Program& p) { program_ = &p; }
-  void pollInput(std::int64_t t, KeySink& keys) override {
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
     if (program_ && program_->where == "LayoutStage") throw ProgramEnd{0};
-    HostRelay::pollInput(t, keys);
+    HostRelay::pollInput(meeting, keys);
   }
 
  private:

@@ -46,7 +46,7 @@ double msSince(Clock::time_point a, Clock::time_point b) {
 class Gaps final : public HostRelay {
  public:
   explicit Gaps(SdlHost& host) : HostRelay(host), host_(host) {}
-  void pollInput(std::int64_t t, KeySink& keys) override {
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
     const Clock::time_point now = Clock::now();
     if (lastPoll_) longestPoll = std::max(longestPoll, msSince(*lastPoll_, now));
     lastPoll_ = now;
@@ -56,7 +56,7 @@ class Gaps final : public HostRelay {
       lastFrame_ = now;
     }
     if (stop) throw ProgramEnd{0};
-    HostRelay::pollInput(t, keys);
+    HostRelay::pollInput(meeting, keys);
   }
   void reset() {
     longestPoll = longestFrame = 0;

@@ -51,6 +51,29 @@ class AudioPull {
 
 enum class Display { Terminal, Graphics, Text };
 
+// What the machine tells whoever listens to it, beside its host: the music
+// as it starts, for a recording or for a sound device that rests until a
+// string starts, and the sound switched off or on, for the user to see.
+// Times are the machine's, in microseconds.
+class MachineListener {
+ public:
+  virtual ~MachineListener() = default;
+  virtual void musicPlayed(std::int64_t /*at*/, std::string_view /*music*/) {}
+  virtual void toneStarted(std::int64_t /*at*/, int /*hz, 0 for silence*/, std::int64_t /*duration*/) {}
+  virtual void soundOffShown(bool /*off*/) {}
+};
+
+// The machine meets its host at its own moment `at`, on the host's clock;
+// `clock` is the host's clock as the machine last read it (a moment behind
+// `at` while the machine runs ahead, and standing still while it makes up a
+// rest, which takes a moment only).
+struct Meeting {
+  std::int64_t at = 0;
+  std::int64_t clock = 0;
+};
+
+class Machine;
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -59,37 +82,38 @@ class Host {
   // Sleeps until the host clock reads t; may return early when input
   // arrives or the sound device calls for the program.
   virtual void waitUntil(std::int64_t t) = 0;
-  // Hands over the keys pressed up to host time t. May throw ProgramEnd
+  // Hands over the keys pressed up to the meeting. May throw ProgramEnd
   // (the window was closed) or end a scripted run.
-  virtual void pollInput(std::int64_t t, KeySink& keys) = 0;
+  virtual void pollInput(const Meeting& meeting, KeySink& keys) = 0;
   // Shows the screen if it changed; the host keeps to the display's pace.
   virtual void present(const Screen& screen) = 0;
   // Graphics opens the window; before that, and in text mode, the
   // program's text output goes to the terminal.
   virtual void setDisplay(Display display) = 0;
   virtual void terminal(std::string_view text) = 0;
-  // The program switched its sound off, or on again; a window says so.
-  virtual void showSoundOff(bool) {}
   virtual void errorLine(std::string_view text) = 0;
   // How far the machine may run ahead of the host's clock while the program
   // works before it sleeps the lead off: a frame of the display, so that a
   // host that really sleeps wakes once a frame. 0 keeps the machine's batch.
   virtual std::int64_t frameMicros() { return 0; }
-  // A new machine takes over (an undo, a redo, a tree continued or begun):
-  // its screen is shown whole at once, whatever the host showed before.
-  virtual void attached(const Screen& screen) { present(screen); }
   // Seconds since midnight at host time 0.
   virtual double startTimeOfDay() = 0;
+
+  // A machine takes the host over, from its start to its end (an undo, a
+  // redo, a tree continued or begun start another): once attached, the
+  // screen it has shown, if any, is shown whole at once, whatever the host
+  // showed before. Detached, the host holds nothing of it.
+  virtual void attach(Machine&) {}
+  virtual void detach(Machine&) {}
+  // What the host hears of the machine (a window wakes its resting sound
+  // device as a string starts, a recording keeps the music), told from the
+  // machine's start; none by default.
+  virtual MachineListener* listener() { return nullptr; }
 
   // Sound: a host with a device starts pulling and returns true; without
   // one the machine moves the music on by its clock alone.
   virtual bool startAudio(AudioPull&) { return false; }
   virtual void stopAudio() {}
-  // A music string starts: a recording host keeps it, a host whose sound
-  // device rests wakes it (times in microseconds).
-  virtual void musicPlayed(std::int64_t, std::string_view) {}
-  // What a recording host keeps of the notes.
-  virtual void toneStarted(std::int64_t, int /*hz, 0 for silence*/, std::int64_t /*duration*/) {}
 };
 
 }  // namespace brindell

@@ -13,14 +13,19 @@ Machine::Machine(Host& host, const std::filesystem::path& folder)
     : host_(host), speaker_(std::make_unique<Speaker>()), folder_(folderPath(folder)) {
   // Emulated time counts from 0 on every host, so that a session's moments
   // are the same in a replay.
-  hostBase_ = host_.now();
+  hostBase_ = readClock();
   quietSince_ = emu_;
   nextSync_ = emu_ + kBatchMicros;
   startTimeOfDay_ = host_.startTimeOfDay();
+  if (MachineListener* heard = host_.listener()) listen(*heard);
   startSound();
+  host_.attach(*this);
 }
 
-Machine::~Machine() { host_.stopAudio(); }
+Machine::~Machine() {
+  host_.stopAudio();
+  host_.detach(*this);
+}
 
 bool Machine::fail(int code) {
   if (!errorHandler_) throw std::runtime_error("machine error " + std::to_string(code) + " with no handler");
@@ -60,8 +65,13 @@ void Machine::screenGraphics() {
   // start up and open it is not a lag to make up.
   if (!clockStarted_) {
     clockStarted_ = true;
-    rebase(std::max<std::int64_t>(hostBase_, host_.now() - emu_));
+    rebase(std::max<std::int64_t>(hostBase_, readClock() - emu_));
   }
+  present();
+}
+
+void Machine::present() {
+  screenShown_ = true;
   host_.present(screen_);
 }
 
@@ -73,7 +83,7 @@ void Machine::screenText() {
 
 void Machine::showSoundOff(bool off) {
   boundary();
-  host_.showSoundOff(off);
+  tell([off](MachineListener& l) { l.soundOffShown(off); });
 }
 
 void Machine::cls() {

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/event.h"
 #include "machine/file_listener.h"
@@ -76,12 +77,18 @@ class Machine final : public KeySink {
   // Told of each file the program writes (null: no one).
   void setFileListener(FileListener* listener) { fileListener_ = listener; }
 
+  // Who is told of the music and of the sound switched off, beside the
+  // host's own listener, in the order they came.
+  void listen(MachineListener& listener) { listeners_.push_back(&listener); }
+
   // Display.
   void screenGraphics();
   void screenText();
   Display display() const { return display_; }
-  // Tells the host whether the program's sound is off, for the user to see.
+  // Tells the listeners whether the program's sound is off, for the user to see.
   void showSoundOff(bool off);
+  // Whether the machine has given its host its screen to show yet.
+  bool screenShown() const { return screenShown_; }
 
   // Screen and text grid (graphics mode; text output goes to the terminal otherwise).
   void cls();
@@ -178,6 +185,12 @@ class Machine final : public KeySink {
   void rest();
   std::int64_t nextDue() const;
   std::int64_t hostTime();  // the host's clock, counted as emulated time
+  std::int64_t readClock() { return clock_ = host_.now(); }
+  void present();
+  template <class Tell>
+  void tell(const Tell& tell) const {
+    for (MachineListener* listener : listeners_) tell(*listener);
+  }
   void rebase(std::int64_t base);
   void waitFor(const std::function<bool()>& done);  // passes time without servicing events
   // Sets keyWait_ for as long as it lives.
@@ -205,6 +218,9 @@ class Machine final : public KeySink {
   Host& host_;
   Inputs* inputs_ = nullptr;
   FileListener* fileListener_ = nullptr;
+  std::vector<MachineListener*> listeners_;
+  std::int64_t clock_ = 0;  // the host's clock as last read
+  bool screenShown_ = false;
   Screen screen_;
   Display display_ = Display::Terminal;
   std::function<void(int)> errorHandler_;

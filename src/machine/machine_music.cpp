@@ -26,7 +26,8 @@ void Machine::advanceMusic() {
     for (std::size_t i = 0; i < n; ++i) {
       const ToneSpan& tone = batch[i];
       const std::int64_t at = microsAtTick(tone.start);
-      host_.toneStarted(at, tone.hz, microsAtTick(tone.end) - at);
+      const std::int64_t duration = microsAtTick(tone.end) - at;
+      tell([&](MachineListener& l) { l.toneStarted(at, tone.hz, duration); });
     }
   }
 }
@@ -47,7 +48,7 @@ void Machine::play(std::string_view musicText) {
   advanceMusic();
   boundary();
   ++musicCalls_;
-  host_.musicPlayed(emu_, musicText);
+  tell([&](MachineListener& l) { l.musicPlayed(emu_, musicText); });
 
   music::PlayerSettings& settings = speaker_->settings();
   music::MusicReader reader(musicText, settings);

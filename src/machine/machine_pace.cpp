@@ -31,7 +31,7 @@ void Machine::spend(std::int64_t micros) {
   if (emu_ >= nextSync_) sync();
 }
 
-std::int64_t Machine::hostTime() { return host_.now() - hostBase_; }
+std::int64_t Machine::hostTime() { return readClock() - hostBase_; }
 
 void Machine::rebase(std::int64_t base) { hostBase_ = base; }
 
@@ -44,8 +44,8 @@ void Machine::sync(bool mayRest) {
     rebase(hostBase_ + real - emu_);
   }
   advanceMusic();
-  host_.pollInput(emu_ + hostBase_, *this);
-  host_.present(screen_);
+  host_.pollInput({emu_ + hostBase_, clock_}, *this);
+  present();
   notice();
   // A key wait rests at once, unless what ends it is already here: nothing
   // the program does can come before the key, the event or the note that

@@ -22,17 +22,22 @@ class SoundRecord final : public HostRelay {
 
   using HostRelay::HostRelay;
 
+  // With no sink the machine's sound goes to the host beneath.
   void onSamples(Sink sink) { sink_ = std::move(sink); }
   bool startAudio(AudioPull& pull) override {
+    if (!sink_) return HostRelay::startAudio(pull);
     pull_ = &pull;
     return true;
   }
-  void stopAudio() override { pull_ = nullptr; }
+  void stopAudio() override {
+    if (!sink_) HostRelay::stopAudio();
+    pull_ = nullptr;
+  }
   // The machine meets its host at each of its batches: the samples up to
   // that moment are taken first, as a device would have played them.
-  void pollInput(std::int64_t t, KeySink& keys) override {
-    renderUntil(t);
-    HostRelay::pollInput(t, keys);
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    renderUntil(meeting.at);
+    HostRelay::pollInput(meeting, keys);
   }
   void renderUntil(std::int64_t micros);
   // The run ends: a note still sounding fades out as a note's end does.

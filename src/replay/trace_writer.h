@@ -15,21 +15,18 @@
 #include <string>
 #include <string_view>
 
-#include "machine/host_relay.h"
+#include "machine/host.h"
 #include "session/journal.h"
 #include "system/output_file.h"
 
 namespace brindell {
 
-class TraceWriter final : public HostRelay {
+class TraceWriter final : public MachineListener {
  public:
-  using HostRelay::HostRelay;
-
   bool open(const std::filesystem::path& file) { return out_.open(file, OutputFile::Others::WriteInto); }
   const std::string& reason() const { return out_.reason(); }
   void musicPlayed(std::int64_t at, std::string_view music) override {
     add(at, Kind::Play, "play " + scriptQuoted(music));
-    HostRelay::musicPlayed(at, music);
   }
   void toneStarted(std::int64_t at, int hz, std::int64_t duration) override {
     char text[64];
@@ -37,7 +34,6 @@ class TraceWriter final : public HostRelay {
     if (hz > 0) std::snprintf(text, sizeof text, "tone %d %.1f", hz, ms);
     else std::snprintf(text, sizeof text, "rest %.1f", ms);
     add(at, Kind::Tone, text);
-    HostRelay::toneStarted(at, hz, duration);
   }
   // The run ended: the last lines, then `ending`. True when every byte of
   // the file was written.

@@ -1,6 +1,7 @@
 #include "session/player.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "machine/program_end.h"
 #include "machine/screen.h"
@@ -110,7 +111,8 @@ void JournalPlayer::play(std::int64_t t, KeySink& keys) {
   }
 }
 
-void JournalPlayer::pollInput(std::int64_t t, KeySink& keys) {
+void JournalPlayer::pollInput(const Meeting& meeting, KeySink& keys) {
+  const std::int64_t t = meeting.at;
   lastMeeting_ = t;
   if (replaying_) {
     if (mode_ == Mode::Unseen) virtual_ = std::max(virtual_, t);
@@ -124,7 +126,8 @@ void JournalPlayer::pollInput(std::int64_t t, KeySink& keys) {
   }
   if (!replaying_ && live_) live_->meeting(t, screen_);
   try {
-    HostRelay::pollInput(mode_ == Mode::Unseen ? t + offset_ : t, keys);
+    const std::int64_t offset = mode_ == Mode::Unseen ? offset_ : 0;
+    HostRelay::pollInput({t + offset, meeting.clock + offset}, keys);
   } catch (const ProgramEnd&) {
     closed_ = true;
     throw;
@@ -137,7 +140,10 @@ void JournalPlayer::goLive(std::int64_t t) {
   if (wasUnseen) {
     offset_ = inner().now() - t;
     if (pull_) pull_->goLive();
-    if (screen_) inner().attached(*screen_);
+    if (machine_) {
+      attached_ = true;
+      inner().attach(*machine_);
+    }
   }
   if (live_) live_->live(t, screen_);
 }
@@ -156,14 +162,33 @@ bool JournalPlayer::startAudio(AudioPull& pull) {
   return HostRelay::startAudio(*pull_);
 }
 
+void JournalPlayer::attach(Machine& machine) {
+  machine_ = &machine;
+  if (mode_ == Mode::Unseen && replaying_) return;
+  attached_ = true;
+  inner().attach(machine);
+}
+
+void JournalPlayer::detach(Machine& machine) {
+  if (std::exchange(attached_, false)) inner().detach(machine);
+  machine_ = nullptr;
+}
+
 void JournalPlayer::musicPlayed(std::int64_t at, std::string_view music) {
   if (unseen()) return;
   if (!replaying_ && live_) live_->sounded();
-  HostRelay::musicPlayed(at, music);
+  if (MachineListener* heard = inner().listener()) heard->musicPlayed(at, music);
 }
 
 void JournalPlayer::toneStarted(std::int64_t at, int hz, std::int64_t duration) {
-  if (!unseen()) HostRelay::toneStarted(at, hz, duration);
+  if (unseen()) return;
+  if (MachineListener* heard = inner().listener()) heard->toneStarted(at, hz, duration);
+}
+
+// Shown even while the journal replays unseen: the user sees the sound as
+// the machine taking over has it.
+void JournalPlayer::soundOffShown(bool off) {
+  if (MachineListener* heard = inner().listener()) heard->soundOffShown(off);
 }
 
 void JournalPlayer::key(std::int64_t at, std::string_view key) {

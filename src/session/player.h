@@ -49,7 +49,7 @@ class LiveInputs {
   virtual void shown(std::int64_t t) = 0;
 };
 
-class JournalPlayer final : public HostRelay, public Inputs {
+class JournalPlayer final : public HostRelay, public Inputs, private MachineListener {
  public:
   enum class Mode { Seen, Unseen };
   // The journal's events one by one, false after the last (End).
@@ -74,12 +74,15 @@ class JournalPlayer final : public HostRelay, public Inputs {
   std::int64_t now() override;
   std::int64_t frameMicros() override;
   void waitUntil(std::int64_t t) override;
-  void pollInput(std::int64_t t, KeySink& keys) override;
+  void pollInput(const Meeting& meeting, KeySink& keys) override;
   void present(const Screen& screen) override;
   double startTimeOfDay() override { return startTimeOfDay_; }
   bool startAudio(AudioPull& pull) override;
-  void musicPlayed(std::int64_t at, std::string_view music) override;
-  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override;
+  // Seen, the machine is the host's from its start; unseen, from the
+  // journal's end, and what it plays until then is not heard.
+  void attach(Machine& machine) override;
+  void detach(Machine& machine) override;
+  MachineListener* listener() override { return this; }
 
   // Inputs
   void key(std::int64_t at, std::string_view key) override;
@@ -92,6 +95,10 @@ class JournalPlayer final : public HostRelay, public Inputs {
   const ScriptEvent* front();  // the next event to play, read as needed
   void play(std::int64_t t, KeySink& keys);
   void goLive(std::int64_t t);
+  // What the machine tells its listeners, passed on to the host's.
+  void musicPlayed(std::int64_t at, std::string_view music) override;
+  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override;
+  void soundOffShown(bool off) override;
 
   Mode mode_;
   Source source_;
@@ -110,6 +117,8 @@ class JournalPlayer final : public HostRelay, public Inputs {
   std::int64_t offset_ = 0;  // live host time minus emulated time
   std::unique_ptr<GatedPull> pull_;
   const Screen* screen_ = nullptr;
+  Machine* machine_ = nullptr;
+  bool attached_ = false;  // the machine to the host
   ScreenCheck check_;
 };
 

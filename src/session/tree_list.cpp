@@ -23,7 +23,7 @@ class NoHost final : public Host {
   explicit NoHost(double startTimeOfDay) : startTimeOfDay_(startTimeOfDay) {}
   std::int64_t now() override { return 0; }
   void waitUntil(std::int64_t) override {}
-  void pollInput(std::int64_t, KeySink&) override {}
+  void pollInput(const Meeting&, KeySink&) override {}
   void present(const Screen&) override {}
   void setDisplay(Display) override {}
   void terminal(std::string_view) override {}

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int64_t kSecond = 1'000'000;
 
-class SleepHost final : public Host {
+class SleepHost final : public Host, public MachineListener {
  public:
   struct Sleep {
     std::int64_t from, to;
@@ -39,7 +39,8 @@ class SleepHost final : public Host {
     clock = t;
     if (t - sleeps.back().from > Machine::kBatchMicros) clock += std::exchange(oversleep, 0);
   }
-  void pollInput(std::int64_t t, KeySink& sink) override {
+  void pollInput(const Meeting& meeting, KeySink& sink) override {
+    const std::int64_t t = meeting.at;
     ++meetings;
     if (clockFollowsPolls) clock = std::max(clock, t);
     while (!keys.empty() && keys.front().first <= t) {
@@ -53,6 +54,7 @@ class SleepHost final : public Host {
   void errorLine(std::string_view) override {}
   double startTimeOfDay() override { return 0; }
   std::int64_t frameMicros() override { return 10'000; }
+  MachineListener* listener() override { return this; }
   void toneStarted(std::int64_t at, int, std::int64_t) override { toneStarts.push_back(at); }
 
   // Sleeps longer than a batch, begun in [from, to) of host time.

@@ -43,12 +43,13 @@ std::vector<unsigned char> firLayout() {
 class ClosingHost final : public HostRelay {
  public:
   ClosingHost(Host& inner, std::int64_t closeAt) : HostRelay(inner), closeAt_(closeAt) {}
-  void pollInput(std::int64_t t, KeySink& keys) override {
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    const std::int64_t t = meeting.at;
     if (t >= closeAt_) {
       if (screen_) last.assign(screen_->pixels().begin(), screen_->pixels().end());
       throw ProgramEnd{0};
     }
-    HostRelay::pollInput(t, keys);
+    HostRelay::pollInput(meeting, keys);
   }
   void present(const Screen& screen) override {
     screen_ = &screen;

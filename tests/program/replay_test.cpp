@@ -440,7 +440,26 @@ TEST(Replay, AnOutputThatCannotBeWrittenIsSaidAndFailsTheRun) {
     EXPECT_EQ(run.errors.str(), "brindell-replay: cannot write /dev/full\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
   }
+  {
+    // Every output that fails at the end is said, in the order they are made.
+    ReplayRun run;
+    run.options.trace = "/dev/full";
+    run.options.shot = "/dev/full";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(),
+              "brindell-replay: cannot write /dev/full\n"
+              "brindell-replay: cannot write /dev/full: No space left on device\n");
+  }
 #endif
+  {
+    // Of outputs that cannot be opened, the first is said and the run does not start.
+    ReplayRun run;
+    run.options.trace = run.dir / "no" / "trace.txt";
+    run.options.wav = run.dir / "no" / "sound.wav";
+    EXPECT_EQ(run.go("wait 100"), 1);
+    EXPECT_EQ(run.errors.str(),
+              "brindell-replay: cannot write " + run.options.wav->string() + ": No such file or directory\n");
+  }
   {
     ReplayRun run;
     run.options.trace = run.dir / "no" / "trace.txt";
@@ -560,6 +579,37 @@ TEST(Replay, TheWavIsStreamedAndARunTooLongForItIsRefused) {
   EXPECT_EQ(u32At(head, 4), size - 8);
   EXPECT_EQ(u32At(head, 40), size - 44);
 #endif
+}
+
+// Each output is made on its own: asking for others beside it, or none,
+// changes none of its bytes.
+TEST(Replay, EachOutputIsTheSameWhateverOthersAreAskedFor) {
+  const std::string script = "wait 3000 \"1\" wait 1500 \"q\" wait 1000 \"x\"";
+  struct Asked {
+    bool trace, wav, shot, recorder;
+  };
+  std::optional<std::string> trace, wav, shot;
+  const auto same = [](std::optional<std::string>& first, const std::string& now, const char* what) {
+    if (!first) first = now;
+    EXPECT_TRUE(*first == now) << what << " changed with the outputs beside it";
+  };
+  for (const Asked& a : {Asked{true, false, false, false}, Asked{false, true, true, false},
+                         Asked{true, true, true, true}, Asked{true, false, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << a.trace << a.wav << a.shot << a.recorder);
+    ReplayRun run(a.trace);
+    run.options.afterMicros = 1'000'000;
+    if (a.wav) run.options.wav = run.dir / "sound.wav";
+    if (a.shot) run.options.shot = run.dir / "last.png";
+    SampleCount count;
+    if (a.recorder) run.options.recorder = &count;
+    EXPECT_EQ(run.go(script), 0) << run.errors.str();
+    EXPECT_EQ(run.errors.str(), "");
+    if (a.trace) same(trace, run.trace(), "the trace");
+    if (a.wav) same(wav, contents(*run.options.wav), "the WAV");
+    if (a.shot) same(shot, contents(*run.options.shot), "the shot");
+    if (a.recorder && a.wav) { EXPECT_EQ(44 + 2 * count.made, wav->size()) << "the video hears what the WAV holds"; }
+  }
+  EXPECT_NE(trace->find(" tone "), std::string::npos) << "the run plays";
 }
 
 }  // namespace

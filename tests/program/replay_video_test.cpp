@@ -274,9 +274,10 @@ TEST(ReplayVideo, AVideoThatCannotBeWrittenIsSaidAndLeavesNoFile) {
 class ShowingHost final : public HostRelay {
  public:
   ShowingHost(Host& inner, std::int64_t closeAt) : HostRelay(inner), closeAt_(closeAt) {}
-  void pollInput(std::int64_t t, KeySink& keys) override {
+  void pollInput(const Meeting& meeting, KeySink& keys) override {
+    const std::int64_t t = meeting.at;
     if (t >= closeAt_) throw ProgramEnd{0};
-    HostRelay::pollInput(t, keys);
+    HostRelay::pollInput(meeting, keys);
   }
   void present(const Screen& screen) override {
     shown = &screen;

@@ -16,8 +16,7 @@ namespace {
 // strings of a moment before its notes, each as it was told.
 TEST(TraceWriter, LinesGoOutInTimeOrderTheStringsOfAMomentFirst) {
   const fs::path dir = freshFolder();
-  HeadlessHost inner;
-  TraceWriter trace(inner);
+  TraceWriter trace;
   ASSERT_TRUE(trace.open(dir / "trace.txt"));
   trace.toneStarted(1'000'000, 262, 250'000);  // told before the string of its own moment
   trace.musicPlayed(1'000'000, "mbt120c\"");

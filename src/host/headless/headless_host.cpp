@@ -41,7 +41,8 @@ bool HeadlessHost::nextKeyDue(std::int64_t t) {
   return next_ < keys_.size() && keys_[next_].at <= t;
 }
 
-void HeadlessHost::pollInput(std::int64_t t, KeySink& sink) {
+void HeadlessHost::pollInput(const Meeting& meeting, KeySink& sink) {
+  const std::int64_t t = meeting.at;
   clock_ = std::max(clock_, t);
   while (nextKeyDue(t)) {
     const Key k = keys_[next_++];  // a copy: an action may schedule more

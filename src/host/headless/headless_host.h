@@ -16,7 +16,7 @@ namespace brindell {
 // Thrown when a scripted run has gone on as long as it was allowed to.
 struct RunStopped {};
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public Host, private MachineListener {
  public:
   struct Played {
     std::int64_t at;
@@ -48,7 +48,7 @@ class HeadlessHost final : public Host {
 
   std::int64_t now() override { return clock_; }
   void waitUntil(std::int64_t t) override;
-  void pollInput(std::int64_t t, KeySink& sink) override;
+  void pollInput(const Meeting& meeting, KeySink& sink) override;
   void present(const Screen&) override {}
   void setDisplay(Display display) override { displays_.push_back(display); }
   void terminal(std::string_view text) override {
@@ -59,14 +59,8 @@ class HeadlessHost final : public Host {
     errors_ += text;
     errors_ += '\n';
   }
-  void showSoundOff(bool off) override { soundOffShown_ = off; }
   double startTimeOfDay() override { return startTimeOfDay_; }
-  void musicPlayed(std::int64_t at, std::string_view music) override {
-    if (recording_) played_.push_back({at, std::string(music)});
-  }
-  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override {
-    if (recording_) tones_.push_back({at, hz, duration});
-  }
+  MachineListener* listener() override { return this; }
   // The record of the music is kept only when asked for (a test that looks
   // at it, a trace), so that a long run's memory stays flat.
   void recordMusic(bool on) { recording_ = on; }
@@ -85,6 +79,13 @@ class HeadlessHost final : public Host {
     std::function<void()> action;  // when set, runs instead of a key press
   };
   bool nextKeyDue(std::int64_t t);
+  void soundOffShown(bool off) override { soundOffShown_ = off; }
+  void musicPlayed(std::int64_t at, std::string_view music) override {
+    if (recording_) played_.push_back({at, std::string(music)});
+  }
+  void toneStarted(std::int64_t at, int hz, std::int64_t duration) override {
+    if (recording_) tones_.push_back({at, hz, duration});
+  }
 
   std::vector<Key> keys_;
   std::size_t next_ = 0;

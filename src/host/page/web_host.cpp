@@ -15,6 +15,7 @@
 #include "host/live/num_lock_note.h"
 #include "host/live/screen_text.h"
 #include "host/page/web_keys.h"
+#include "machine/machine.h"
 #include "machine/palette.h"
 #include "machine/screen.h"
 #include "output/screenshot.h"
@@ -227,7 +228,8 @@ bool WebHost::collectKeys() {
 
 // Keys are handed over when the machine's time reaches their moment, so a
 // burst of keys after a rest comes as it was typed, not all at once.
-void WebHost::pollInput(std::int64_t t, KeySink& sink) {
+void WebHost::pollInput(const Meeting& meeting, KeySink& sink) {
+  const std::int64_t t = meeting.at;
   emulated_ = t;
   keepPageAlive(kLongestHoldMs);
   if (news_ != newsTaken_) {
@@ -339,15 +341,16 @@ std::vector<std::string> WebHost::takeSavedShots() { return std::exchange(savedS
 
 void WebHost::note(std::string_view text) { web_note(text.data(), static_cast<int>(text.size()), 0); }
 
-void WebHost::attached(const Screen& screen) {
+void WebHost::attach(Machine& machine) {
+  if (!machine.screenShown()) return;
   presenter_.redrawWhole();
   keysGeneration_ = ~std::uint64_t{0};
   taps_.clear();
-  showSoundOff(false);
-  present(screen);
+  soundOffShown(false);
+  present(machine.screen());
 }
 
-void WebHost::showSoundOff(bool off) { web_sound_off(off ? 1 : 0); }
+void WebHost::soundOffShown(bool off) { web_sound_off(off ? 1 : 0); }
 
 double WebHost::timeOfDayNow() { return web_time_of_day(); }
 

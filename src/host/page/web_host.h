@@ -23,7 +23,7 @@
 
 namespace brindell {
 
-class WebHost final : public Host {
+class WebHost final : public Host, private MachineListener {
  public:
   WebHost();
   ~WebHost() override;
@@ -37,16 +37,15 @@ class WebHost final : public Host {
   static constexpr std::int64_t kFrameMicros = 33'333;
   std::int64_t frameMicros() override { return kFrameMicros; }
   void waitUntil(std::int64_t t) override;
-  void pollInput(std::int64_t t, KeySink& keys) override;
+  void pollInput(const Meeting& meeting, KeySink& keys) override;
   void present(const Screen& screen) override;
   void setDisplay(Display display) override;
   void terminal(std::string_view text) override;
-  void showSoundOff(bool off) override;
   void errorLine(std::string_view text) override;
   double startTimeOfDay() override { return startTimeOfDay_; }
   bool startAudio(AudioPull& pull) override;
   void stopAudio() override;
-  void musicPlayed(std::int64_t at, std::string_view music) override;
+  MachineListener* listener() override { return this; }
 
   // A line for the page's status bar (an undo, a journal continued).
   void note(std::string_view text);
@@ -56,7 +55,7 @@ class WebHost final : public Host {
   // The program starts again (an undo, another tree) on a screen of its
   // own: drawn whole at once, its sound on, and taps aimed at the screen
   // before dropped.
-  void attached(const Screen& screen) override;
+  void attach(Machine& machine) override;
   // The screenshots saved since the last call, by the names they were
   // offered under.
   std::vector<std::string> takeSavedShots();
@@ -85,6 +84,10 @@ class WebHost final : public Host {
   };
 
   void yieldNow();
+  // A string starts: a resting sound device wakes. The page says when the
+  // sound is off.
+  void musicPlayed(std::int64_t at, std::string_view music) override;
+  void soundOffShown(bool off) override;
   bool collectKeys();
   // Sends the page's sound device (an audio worklet) what the stream has
   // made since (SoundFeed), as a window feeds its device: at every meeting,

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/window/sdl_window.h"
 #include "host/window/wake_plan.h"
+#include "machine/machine.h"
 #include "machine/program_end.h"
 #include "system/os.h"
 
@@ -53,11 +55,14 @@ void SdlHost::waitUntil(std::int64_t t) {
   }
 }
 
-void SdlHost::pollInput(std::int64_t t, KeySink& keys) {
-  // The machine meets its host at its emulated moment t: a poll, then the
+void SdlHost::pollInput(const Meeting& meeting, KeySink& keys) {
+  // The machine meets its host at its emulated moment: a poll, then the
   // screen shown, so this is the moment of the next frame too. It read the
   // clock just before, unless it is making up a rest, which takes a moment
-  // only: the events that came since are taken when it is done.
+  // only: the events that came since are taken when it is done. A sleep
+  // may have read it later.
+  const std::int64_t t = meeting.at;
+  real_ = std::max(real_, meeting.clock);
   emulated_ = t;
   sound_.met(t);
   keepOwnMoments(real_);
@@ -121,6 +126,8 @@ void SdlHost::openWindow() {
     message_ += line;
     throw ProgramEnd{1};
   }
+  // Its first frame is paced from the moment it opened.
+  real_ = clock_.now();
   showTitle();
 }
 
@@ -133,11 +140,16 @@ void SdlHost::present(const Screen& screen) {
   if (window_->present(screen, real_)) ++framesShown_;
 }
 
-void SdlHost::attached(const Screen& screen) {
-  shown_ = &screen;
+void SdlHost::attach(Machine& machine) {
+  if (!machine.screenShown()) return;
+  shown_ = &machine.screen();
   if (!window_) return;
   window_->exposed();
-  present(screen);
+  present(machine.screen());
+}
+
+void SdlHost::detach(Machine& machine) {
+  if (shown_ == &machine.screen()) shown_ = nullptr;
 }
 
 void SdlHost::noteInTitle(const std::string& note) {
@@ -150,7 +162,7 @@ void SdlHost::videoInTitle(const std::string& text) {
   showTitle();
 }
 
-void SdlHost::showSoundOff(bool off) {
+void SdlHost::soundOffShown(bool off) {
   title_.soundOff(off);
   showTitle();
 }

@@ -22,7 +22,7 @@ namespace brindell {
 
 class SdlWindow;
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, private MachineListener {
  public:
   // placeFile: where the window's size and place are kept between runs
   // (see SdlWindow); none when empty, as for the benchmarks.
@@ -31,12 +31,11 @@ class SdlHost final : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // The machine reads the clock as it meets the host; the meeting goes by
-  // that reading.
-  std::int64_t now() override { return real_ = clock_.now(); }
+  std::int64_t now() override { return clock_.now(); }
   std::int64_t frameMicros() override;
   void waitUntil(std::int64_t t) override;
-  void pollInput(std::int64_t t, KeySink& keys) override;
+  // The meeting goes by the clock as the machine last read it.
+  void pollInput(const Meeting& meeting, KeySink& keys) override;
   void present(const Screen& screen) override;
   void setDisplay(Display display) override;
   void terminal(std::string_view text) override;
@@ -46,11 +45,11 @@ class SdlHost final : public Host {
   bool startAudio(AudioPull& pull) override { return sound_.start(pull, clock_); }
   void stopAudio() override { sound_.stop(); }
   // A new machine's screen, drawn whole at once.
-  void attached(const Screen& screen) override;
+  void attach(Machine& machine) override;
+  void detach(Machine& machine) override;
+  MachineListener* listener() override { return this; }
   // Frames drawn to the window so far, for the benchmarks.
   std::uint64_t framesShown() const { return framesShown_; }
-  void musicPlayed(std::int64_t at, std::string_view music) override;
-  void showSoundOff(bool off) override;
   // The program ended with a failure: when it was not started from a
   // terminal, shows what it printed in text mode, or why no window opened,
   // in a message box.
@@ -76,6 +75,10 @@ class SdlHost final : public Host {
   void keepOwnMoments(std::int64_t t);
   void showTitle();
   void captured(const ScreenCapture::Outcome& outcome);
+  // A string starts: a resting sound device wakes. The title says when the
+  // sound is off.
+  void musicPlayed(std::int64_t at, std::string_view music) override;
+  void soundOffShown(bool off) override;
 
   std::filesystem::path placeFile_;
   HostClock clock_;
@@ -89,7 +92,7 @@ class SdlHost final : public Host {
   std::string message_;  // what the program said in text mode, or why no window opened
   std::uint64_t framesShown_ = 0;
   std::int64_t emulated_ = 0;      // the machine's moment at its last meeting
-  std::int64_t real_ = 0;          // the clock as now() or a sleep last read it
+  std::int64_t real_ = 0;          // the clock as the machine or a sleep last read it
   const Screen* shown_ = nullptr;  // the machine's screen, once it has shown it
 };
 
