@@ -4,6 +4,7 @@
 // in the machine, so the program runs the same in a window, in tests and in
 // the replay tool.
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 namespace brindell {
@@ -61,6 +62,10 @@ class MachineListener {
   virtual void musicPlayed(std::int64_t /*at*/, std::string_view /*music*/) {}
   virtual void toneStarted(std::int64_t /*at*/, int /*hz, 0 for silence*/, std::int64_t /*duration*/) {}
   virtual void soundOffShown(bool /*off*/) {}
+  // A file the program saved, put in place whole (the page copies its
+  // layout files into the browser's storage). A replay, which answers from
+  // its journal and never touches the disk, tells of none.
+  virtual void fileWritten(const std::filesystem::path& /*file*/) {}
 };
 
 // The machine meets its host at its own moment `at`, on the host's clock;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "machine/event.h"
-#include "machine/file_listener.h"
 #include "machine/host.h"
 #include "machine/inputs.h"
 #include "machine/screen.h"
@@ -74,8 +73,6 @@ class Machine final : public KeySink {
   // Where what enters the machine from outside is recorded, or replayed
   // from (null: nowhere). From the moment the clock starts.
   void setInputs(Inputs* inputs) { inputs_ = inputs; }
-  // Told of each file the program writes (null: no one).
-  void setFileListener(FileListener* listener) { fileListener_ = listener; }
 
   // Who is told of the music and of the sound switched off, beside the
   // host's own listener, in the order they came.
@@ -217,7 +214,6 @@ class Machine final : public KeySink {
 
   Host& host_;
   Inputs* inputs_ = nullptr;
-  FileListener* fileListener_ = nullptr;
   std::vector<MachineListener*> listeners_;
   std::int64_t clock_ = 0;  // the host's clock as last read
   bool screenShown_ = false;

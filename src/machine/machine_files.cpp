@@ -147,8 +147,8 @@ bool Machine::bsave(std::string_view name, std::span<const std::int16_t> src, st
     if (!out.open(file, OutputFile::Others::Refuse) || !out.write(data.data(), data.size()) || !out.commit()) {
       const bool full = os::diskFull(out.error());
       error = out.fault() == OutputFile::Fault::Write ? (full ? err::kDiskFull : err::kDeviceIO) : err::kFileAccess;
-    } else if (fileListener_) {
-      fileListener_->written(file);
+    } else {
+      for (MachineListener* listener : listeners_) listener->fileWritten(file);
     }
     return FileResult{FileResult::Op::Save, error, {}, {}, {}, 0};
   });

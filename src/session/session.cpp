@@ -263,7 +263,7 @@ int runSession(Host& host, SessionFront& front, JournalStore& store, SessionSetu
       Machine machine(player, setup.folder);
       if (setup.confined) machine.confine(setup.folder);
       machine.setInputs(&player);
-      machine.setFileListener(setup.files);
+      if (setup.files) machine.listen(*setup.files);
       const int status = setup.program(machine);
       if (player.replaying() && status == 0) {
         // The program ended within the journal: it goes on from before.

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/file_listener.h"
 #include "machine/host.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
@@ -66,7 +65,7 @@ struct SessionSetup {
   // The program's files stay within `folder` (the page keeps no other).
   bool confined = false;
   // Told of each file the program writes (the page copies its layout files).
-  FileListener* files = nullptr;
+  MachineListener* files = nullptr;
 };
 
 // Runs the program until it ends; its exit status.

@@ -74,16 +74,16 @@ TEST_F(MemoryImage, SaveThenLoadRoundTripsWithTheHeader) {
 // a save put in place, and of no save that failed, no load, and nothing a
 // replay answers from its journal.
 TEST_F(MemoryImage, TheListenerHearsOfEachFileSavedAndOfNothingElse) {
-  struct Heard final : FileListener {
+  struct Heard final : MachineListener {
     explicit Heard(fs::path in) : dir(std::move(in)) {}
-    void written(const fs::path& file) override {
+    void fileWritten(const fs::path& file) override {
       EXPECT_TRUE(fs::equivalent(file.parent_path(), dir)) << file;
       files.push_back(file.filename().string());
     }
     fs::path dir;
     std::vector<std::string> files;
   } heard(dir);
-  machine->setFileListener(&heard);
+  machine->listen(heard);
   write("OAK.TRE", {0xFD, 0, 0, 0, 0, 2, 0, 1, 0});
   fs::create_directory(dir / "ELM.TRE");
   std::array<std::int16_t, 2> words = {1, 2};

@@ -74,7 +74,7 @@ struct Session {
     lastAsk = std::max(lastAsk, at);
   }
   int status = 0;
-  FileListener* files = nullptr;  // told of the files the program writes
+  MachineListener* files = nullptr;  // told of the files the program writes
 
   explicit Session(std::string_view name = "session") : dir(freshFolder(name)) {
     fs::copy_file(kDataFile, dir / "BRINDELL.DAT");
@@ -155,9 +155,9 @@ TEST(Journal, ASessionReplaysToItsPictureAfterItsLayoutFileHasGone) {
 // as it is made, and not again when an undo replays the session past it
 // (the replay answers from the journal and never writes).
 TEST(Journal, TheFilesListenerHearsOfASaveOnceThoughUndoReplaysIt) {
-  struct Heard final : FileListener {
+  struct Heard final : MachineListener {
     std::vector<fs::path> files;
-    void written(const fs::path& file) override { files.push_back(file); }
+    void fileWritten(const fs::path& file) override { files.push_back(file); }
   } heard;
   Session s;
   s.files = &heard;

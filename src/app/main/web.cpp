@@ -22,7 +22,6 @@
 #include "app/brindell.h"
 #include "host/page/page_facts.h"
 #include "host/page/web_host.h"
-#include "machine/file_listener.h"
 #include "machine/program_end.h"
 #include "session/journal.h"
 #include "session/journal_store.h"
@@ -163,9 +162,9 @@ class PageFront final : public SessionFront {
 };
 
 // The layout files the program writes go to the page's storage too.
-class PageLayouts final : public FileListener {
+class PageLayouts final : public MachineListener {
  public:
-  void written(const std::filesystem::path& file) override {
+  void fileWritten(const std::filesystem::path& file) override {
     if (file.parent_path() == std::filesystem::path(kPageLayoutsFolder)) web_layout_written(file.filename().c_str());
   }
 };
