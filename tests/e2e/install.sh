@@ -7,6 +7,7 @@
 # the home folder, as a desktop menu starts it, must keep its layout files
 # in ~/Documents/Brindell and its screenshots in ~/Pictures/Brindell, and
 # its window's class must be the desktop entry's StartupWMClass.
+# ctest cost: 14
 set -u
 source "$(dirname "$0")/x_server.bash"
 build=$(cd "$1" && pwd)

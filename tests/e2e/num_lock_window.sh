@@ -4,6 +4,7 @@
 # the keypad brings no note, and an arrow key still brings its own. The
 # keypad's keys are pressed by their NUM LOCK-off names, as xdotool would
 # work NUM LOCK itself to send KP_2.
+# ctest cost: 15
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"

@@ -5,6 +5,7 @@
 # in the first stage, the closing screen with a screenshot by F12 (the title
 # says where both went), F1 (the title says the sound is off), a key, and a
 # clean exit with status 0.
+# ctest cost: 25
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"

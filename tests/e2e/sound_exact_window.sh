@@ -5,6 +5,7 @@
 # then the window closed; brindell-replay --wav of that session's own journal
 # gives the same notes, sample for sample, none held or cut, and the stream
 # ends in a fade. test_sound_runs compares the two and reports every run.
+# ctest cost: 33
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"

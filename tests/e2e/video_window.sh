@@ -4,6 +4,7 @@
 # went once the thirty seconds are recorded and made; the file is a WebM
 # that libwebm parses, 1280 x 960 at 30 a second for 30 s with its sound,
 # beside the screenshots; the program goes on and ends cleanly.
+# ctest cost: 35
 set -u
 source "$(dirname "$0")/program_session.bash"
 prepare_session "$1"
