@@ -16,7 +16,7 @@
 #include "app/brindell.h"
 #include "bench_util.h"
 #include "host/headless/headless_host.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/host_relay.h"
 #include "machine/program_end.h"
 #include "machine/square_voice.h"

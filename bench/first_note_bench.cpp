@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "host/window/sdl_audio.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_audio.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/host_relay.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"

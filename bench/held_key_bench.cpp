@@ -17,7 +17,7 @@
 
 #include "bench_util.h"
 #include "decorate/placing_run.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/program_end.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "audio/carols.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/music/music_reader.h"
 #include "machine/note_queue.h"

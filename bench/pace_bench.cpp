@@ -34,7 +34,7 @@
 #include "assets/catalogue.h"
 #include "bench_util.h"
 #include "decorate/placing_run.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "layout/layout_stage.h"
 #include "machine/program_end.h"
 #include "machine/speaker.h"

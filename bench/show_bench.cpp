@@ -12,7 +12,7 @@
 #include "app/brindell.h"
 #include "assets/catalogue.h"
 #include "bench_util.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "lit_tree.h"
 #include "machine/host_relay.h"
 #include "machine/program_end.h"

@@ -14,7 +14,7 @@
 
 #include "audio/carols.h"
 #include "bench_util.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"
 

@@ -31,17 +31,13 @@ file(GLOB brindell_live_sources CONFIGURE_DEPENDS ${brindell_src}/host/live/*.cp
 file(GLOB brindell_session_sources CONFIGURE_DEPENDS ${brindell_src}/session/*.cpp)
 
 # The hosts, each in its own folder. The virtual-clock host of the tests and
-# the replay tool; the window's, whose sdl_ files are the ones that need SDL
-# (and its x11_ ones X11 too); the page's, whose web_host is the one that
-# needs emscripten.
+# the replay tool; the window's, whose sdl/ folder holds what needs SDL (and
+# its x11/ folder the put that needs X11 too, built with SDL where X11 is
+# found); the page's, whose web_host is the one that needs emscripten.
 file(GLOB brindell_headless_sources CONFIGURE_DEPENDS ${brindell_src}/host/headless/*.cpp)
 file(GLOB brindell_window_sources CONFIGURE_DEPENDS ${brindell_src}/host/window/*.cpp)
-set(brindell_sdl_sources ${brindell_window_sources})
-list(FILTER brindell_sdl_sources INCLUDE REGEX "/sdl_[^/]*\\.cpp$")
-# The x11_ files need X11, and are built with SDL where X11 is found.
-set(brindell_x11_sources ${brindell_window_sources})
-list(FILTER brindell_x11_sources INCLUDE REGEX "/x11_[^/]*\\.cpp$")
-list(FILTER brindell_window_sources EXCLUDE REGEX "/(sdl|x11)_[^/]*\\.cpp$")
+file(GLOB brindell_sdl_sources CONFIGURE_DEPENDS ${brindell_src}/host/window/sdl/*.cpp)
+file(GLOB brindell_x11_sources CONFIGURE_DEPENDS ${brindell_src}/host/window/x11/*.cpp)
 file(GLOB brindell_page_sources CONFIGURE_DEPENDS ${brindell_src}/host/page/*.cpp)
 set(brindell_web_sources ${brindell_page_sources})
 list(FILTER brindell_web_sources INCLUDE REGEX "/web_host\\.cpp$")
@@ -71,10 +67,10 @@ set(brindell_replay_sources ${brindell_src}/replay/replay.cpp ${brindell_src}/re
 # window host need SDL and those of the web host emscripten.
 file(GLOB_RECURSE brindell_headers CONFIGURE_DEPENDS ${brindell_src}/*.h ${CMAKE_SOURCE_DIR}/tools/*.h)
 set(brindell_sdl_headers ${brindell_headers})
-list(FILTER brindell_sdl_headers INCLUDE REGEX "/src/host/window/sdl_")
+list(FILTER brindell_sdl_headers INCLUDE REGEX "/src/host/window/sdl/")
 set(brindell_web_headers ${brindell_headers})
 list(FILTER brindell_web_headers INCLUDE REGEX "/src/host/page/web_host")
-list(FILTER brindell_headers EXCLUDE REGEX "/src/host/(window/sdl_|page/web_host)")
+list(FILTER brindell_headers EXCLUDE REGEX "/src/host/(window/sdl/|page/web_host)")
 
 # An object library compiling each header alone, from a one-line source of its
 # own, so that a header which leans on what its includer happened to include

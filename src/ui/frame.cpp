@@ -48,6 +48,26 @@ void drawStageFrame(Program& p) {
   m.box(kTreeBorder.x1, kTreeBorder.y1, kTreeBorder.x2, kTreeBorder.y2, colour::kRed);
 }
 
+namespace {
+
+// The diagram's rows as printed, the middle one as each kind says it.
+constexpr std::string_view kKeypadTop = "7    8    9     (up)", kKeypadBottom = "1    2    3    (down)";
+constexpr std::string_view kKeypadMiddle[] = {"4         6  (wide/thin)", "4         6  (left/right)"};
+
+// A row holds its digits where the diagram's geometry, which a host reads
+// the screen by, says they are.
+constexpr bool digitsWhereSaid(std::string_view row, std::string_view digits) {
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    if (row[i * static_cast<std::size_t>(menu_geometry::kKeypadStep)] != digits[i]) return false;
+  return true;
+}
+static_assert(digitsWhereSaid(kKeypadTop, menu_geometry::kKeypadDigits[0]) &&
+              digitsWhereSaid(kKeypadMiddle[0], menu_geometry::kKeypadDigits[1]) &&
+              digitsWhereSaid(kKeypadMiddle[1], menu_geometry::kKeypadDigits[1]) &&
+              digitsWhereSaid(kKeypadBottom, menu_geometry::kKeypadDigits[2]));
+
+}  // namespace
+
 void drawKeypadDiagram(Program& p, KeypadDiagram kind) {
   namespace g = menu_geometry;
   Machine& m = p.machine;
@@ -55,9 +75,7 @@ void drawKeypadDiagram(Program& p, KeypadDiagram kind) {
   m.locate(7, 1);
   m.print("Instructions:");
   m.color(kind == KeypadDiagram::Layout ? colour::kWhite : colour::kLightGrey);
-  const std::string_view rows[] = {
-      "7    8    9     (up)", kind == KeypadDiagram::Layout ? "4         6  (wide/thin)" : "4         6  (left/right)",
-      "1    2    3    (down)"};
+  const std::string_view rows[] = {kKeypadTop, kKeypadMiddle[kind == KeypadDiagram::Layout ? 0 : 1], kKeypadBottom};
   for (std::size_t i = 0; i < g::kKeypadRows.size(); ++i) {
     m.locate(g::kKeypadRows[i], g::kKeypadColumn);
     m.print(rows[i]);

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/window/sdl_window.h"
+#include "host/window/sdl/sdl_window.h"
 #include "machine/screen.h"
 #include "output/frame_scale.h"
 #include "output/screenshot.h"

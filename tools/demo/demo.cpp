@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "demo_scene.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"
 #include "tone_host.h"

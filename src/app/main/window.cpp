@@ -13,7 +13,7 @@
 
 #include "app/brindell.h"
 #include "app/command_line.h"
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 #include "host/window/window_place.h"
 #include "output/screenshot.h"
 #include "system/os.h"

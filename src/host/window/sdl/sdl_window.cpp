@@ -1,10 +1,10 @@
-#include "host/window/sdl_window.h"
+#include "host/window/sdl/sdl_window.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "host/window/x11_put.h"
+#include "host/window/x11/x11_put.h"
 #include "machine/palette.h"
 
 #if defined(BRINDELL_X11)

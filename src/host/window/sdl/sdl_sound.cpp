@@ -1,11 +1,11 @@
-#include "host/window/sdl_sound.h"
+#include "host/window/sdl/sdl_sound.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
 #include "host/live/host_clock.h"
-#include "host/window/sdl_audio.h"
+#include "host/window/sdl/sdl_audio.h"
 #include "machine/square_voice.h"
 
 namespace brindell {

@@ -1,4 +1,4 @@
-#include "host/window/sdl_events.h"
+#include "host/window/sdl/sdl_events.h"
 
 #include <SDL.h>
 
@@ -6,8 +6,8 @@
 
 #include "host/live/host_clock.h"
 #include "host/live/num_lock_note.h"
-#include "host/window/sdl_keys.h"
-#include "host/window/sdl_window.h"
+#include "host/window/sdl/sdl_keys.h"
+#include "host/window/sdl/sdl_window.h"
 #include "host/window/title_notes.h"
 #include "output/frame_scale.h"
 #include "output/screen_capture.h"

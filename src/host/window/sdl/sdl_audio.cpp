@@ -1,4 +1,4 @@
-#include "host/window/sdl_audio.h"
+#include "host/window/sdl/sdl_audio.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

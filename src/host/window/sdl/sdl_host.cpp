@@ -1,11 +1,11 @@
-#include "host/window/sdl_host.h"
+#include "host/window/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "host/window/sdl_window.h"
+#include "host/window/sdl/sdl_window.h"
 #include "host/window/wake_plan.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"

@@ -1,4 +1,4 @@
-#include "host/window/x11_put.h"
+#include "host/window/x11/x11_put.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

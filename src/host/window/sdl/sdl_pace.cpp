@@ -1,7 +1,7 @@
-#include "host/window/sdl_pace.h"
+#include "host/window/sdl/sdl_pace.h"
 
 #include "host/live/host_clock.h"
-#include "host/window/sdl_events.h"
+#include "host/window/sdl/sdl_events.h"
 
 namespace brindell {
 

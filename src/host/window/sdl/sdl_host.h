@@ -11,9 +11,9 @@
 #include <string>
 
 #include "host/live/host_clock.h"
-#include "host/window/sdl_events.h"
-#include "host/window/sdl_pace.h"
-#include "host/window/sdl_sound.h"
+#include "host/window/sdl/sdl_events.h"
+#include "host/window/sdl/sdl_pace.h"
+#include "host/window/sdl/sdl_sound.h"
 #include "host/window/title_notes.h"
 #include "machine/host.h"
 #include "output/screen_capture.h"
